@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/Host.h"
+#include "store/UsageCounters.h"
+#include "winaccess/WatchContext.h"
+
+namespace pelmo::relay {
+
+// What the relay works with besides the window access: the host (time, waits,
+// questions), the usage counters and the start-up flag.
+struct RelayContext {
+    winaccess::WatchContext& watch;
+    platform::Host& host;
+    store::UsageCounters& counters;
+    bool& startupPass;
+};
+
+}  // namespace pelmo::relay

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/Host.h"
+#include "shell/MainView.h"
+
+namespace pelmo::shell {
+
+// The status box and the log file: showstatus, AppendLog, DeleteLog. Never fails.
+class StatusDisplay {
+public:
+    StatusDisplay(platform::Host& host, MainView& view);
+
+    // "[" + date and time + "]" + message + CR LF into the status box (emptied first
+    // once it holds more than 500 lines); a log line too when writelog is 1.
+    void showstatus(std::string_view message, int writelog);
+    void AppendLog(std::string_view text);
+    void DeleteLog();
+    std::filesystem::path logFile() const;
+    int statusLineCount() const { return statusLineCount_; }
+
+private:
+    platform::Host& host_;
+    MainView& view_;
+    int statusLineCount_ = 0;
+};
+
+}  // namespace pelmo::shell

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace pelmo::store {
+
+// The settings held in memory while the program runs, named after their keys.
+// InitConfig1 fills them from the store; the defaults are the start-up values.
+struct Settings {
+    std::string taobaoid;
+    std::string phonenumber;
+    int smsplatform = 0;  // 0 the client's SMS window, 1 Fetion, 2 QQ
+    int SMSPosx = 125;    // x of the SMS icon on the client's toolbar
+    std::string fetionlocal;
+    std::string fetionremote;
+    std::string qqlocal;
+    std::string qqremote;
+    int filterlongad = 0;  // long-message filter on at exactly 1
+    int longadlength = 100;
+    int filterofflinemsg = 0;  // offline-notice filter on at exactly 1
+    int writelog = 0;          // log file written at exactly 1
+};
+
+}  // namespace pelmo::store

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+#include "winaccess/ChatMessage.h"
+
+namespace pelmo::winaccess {
+
+using platform::kNoWindow;
+using platform::WindowHandle;
+
+struct ChatWindow {
+    WindowHandle window = kNoWindow;
+    WindowHandle inputBox = kNoWindow;
+    WindowHandle historyPane = kNoWindow;
+    std::string customerName;
+    std::int32_t lastSeenPass = 0;
+    // The chat's own number: handed out 0, 1, 2 ... in order of discovery, kept while
+    // the window is open and never reused in a run. Forwarded texts carry it and a
+    // reply names it.
+    std::int32_t number = 0;
+    // Message tracking of the relay.
+    ChatMessage lastMessage;
+    std::string pendingText;
+    bool adFiltered = false;
+};
+
+struct SmsWindow {
+    WindowHandle window = kNoWindow;
+    bool phoneBound = false;
+    std::int32_t smsLeft = 0;
+    WindowHandle historyPane = kNoWindow;
+    WindowHandle smsLeftBox = kNoWindow;
+    WindowHandle messageBox = kNoWindow;
+    WindowHandle phoneBox = kNoWindow;
+    WindowHandle firstEditBox = kNoWindow;
+    std::int32_t lastSeenPass = 0;
+    ChatMessage lastMessage;
+    bool shown = false;
+};
+
+// What the watch cycle knows of the outside programs' windows. Lives for the run.
+struct WindowModel {
+    std::int32_t scanPass = 0;
+    WindowHandle mainWindow = kNoWindow;
+    WindowHandle toolbarWindow = kNoWindow;
+    WindowHandle fetionMainWindow = kNoWindow;
+    std::int32_t fetionMainSeenPass = 0;
+    WindowHandle fetionChatWindow = kNoWindow;
+    std::int32_t fetionChatSeenPass = 0;
+    WindowHandle fetionHistoryBox = kNoWindow;
+    WindowHandle fetionMiddleBox = kNoWindow;
+    WindowHandle fetionInputBox = kNoWindow;
+    std::string fetionHistoryText;
+    std::vector<ChatWindow> chatWindows;
+    std::vector<SmsWindow> smsWindows;
+    std::int32_t nextChatNumber = 0;
+
+    // The open chat with that number, or nullptr.
+    ChatWindow* chatByNumber(std::int32_t number);
+};
+
+}  // namespace pelmo::winaccess

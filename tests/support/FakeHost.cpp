@@ -1,0 +1,91 @@
+#include "support/FakeHost.h"
+
+#include <atomic>
+#include <ctime>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace pelmo::testing {
+namespace {
+
+std::tm utcTm(platform::Host::Clock::time_point t) {
+    std::time_t secs = platform::Host::Clock::to_time_t(t);
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    return tm;
+}
+
+}  // namespace
+
+FakeHost::FakeHost() {
+    std::tm tm{};
+    tm.tm_year = 2010 - 1900;
+    tm.tm_mon = 4;
+    tm.tm_mday = 6;
+    tm.tm_hour = 14;
+    tm.tm_min = 3;
+    tm.tm_sec = 22;
+    now_ = Clock::from_time_t(timegm(&tm));
+    static std::atomic<int> counter{0};
+    folder_ = std::filesystem::temp_directory_path() /
+              ("pelmo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+}
+
+FakeHost::~FakeHost() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+}
+
+std::string FakeHost::generalDateTime(Clock::time_point t) const {
+    std::tm tm = utcTm(t);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d-%d-%d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+std::string FakeHost::shortDate(Clock::time_point t) const {
+    std::tm tm = utcTm(t);
+    return std::to_string(tm.tm_year + 1900) + "-" + std::to_string(tm.tm_mon + 1) + "-" +
+           std::to_string(tm.tm_mday);
+}
+
+platform::CivilDate FakeHost::localDate(Clock::time_point t) const {
+    std::tm tm = utcTm(t);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+void FakeHost::wait(std::chrono::milliseconds duration) {
+    now_ += duration;
+    waited += duration;
+    if (onWait) onWait(duration);
+}
+
+platform::MessageAnswer FakeHost::messageBox(std::string_view text,
+                                             platform::MessageButtons buttons) {
+    boxes.push_back({std::string(text), buttons});
+    if (buttons == platform::MessageButtons::Ok) return platform::MessageAnswer::Ok;
+    bool yes = true;
+    if (!answers_.empty()) {
+        yes = answers_.front();
+        answers_.pop_front();
+    }
+    return yes ? platform::MessageAnswer::Yes : platform::MessageAnswer::No;
+}
+
+bool FakeHost::openUrl(std::string_view address) {
+    openedUrls.emplace_back(address);
+    return true;
+}
+
+bool FakeHost::runProgram(std::string_view program, const std::vector<std::string>& args) {
+    std::string line(program);
+    for (const auto& a : args) line += " " + a;
+    startedPrograms.push_back(line);
+    return true;
+}
+
+}  // namespace pelmo::testing
