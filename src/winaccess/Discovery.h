@@ -12,14 +12,20 @@ namespace pelmo::winaccess {
 // One look at every top-level window: records and announces the chat client's
 // and Fetion's windows (one process snapshot for the whole pass).
 void ScanWindows(WatchContext& ctx);
-// The step for one top-level window.
+// The step for one top-level window. A window that has gone reads as an empty title
+// with no process and matches nothing.
 void ClassifyTopWindow(WatchContext& ctx, WindowHandle window,
                        const platform::ProcessSnapshot& processes);
-// Executable name of the process in the snapshot, or empty.
+// Executable name of the process in the snapshot; empty for id 0 or an id the snapshot
+// does not hold.
 std::string GetProcessName(const platform::ProcessSnapshot& processes, std::uint32_t processId);
 // Drops and announces what the last scan did not see.
 void SweepClosedWindows(WatchContext& ctx);
-// The customer's name from a chat window title "<name> - <account>".
+// The customer's name from a chat window title "<name> - <account>": the text before
+// the first "- <account>" less the one character (the space) in front of its hyphen, so
+// "tb-buyer - shop1" gives "tb-buyer". An empty account ends the name at the first
+// "- "; a title without "- <account>" ends it at its first hyphen. A title that begins
+// with the hyphen, or has none, gives an empty name. Never fails.
 std::string CustomerNameFromTitle(std::string_view title, std::string_view account);
 
 }  // namespace pelmo::winaccess
