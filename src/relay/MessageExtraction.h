@@ -11,11 +11,28 @@ namespace pelmo::relay {
 // The last message element at or before start among its siblings, or nullptr
 // (also when a node without an id is met on the way).
 platform::HtmlNodePtr FindLastMessageElement(const platform::HtmlNodePtr& start);
-// The message an element holds; false when the element cannot be read (no ")" in
-// the time, no msgid, a member missing).
+
+// The same search, telling "no message element before start" (element null, failed
+// false) from a walk that broke on a node without an id or a null start (failed true).
+struct MessageElementSearch {
+    platform::HtmlNodePtr element;
+    bool failed = false;
+};
+MessageElementSearch SearchLastMessageElement(const platform::HtmlNodePtr& start);
+
+// The message an element holds, from its descendants' sender span, time span and
+// content div (a later match overwrites an earlier one). false, with out left as it
+// was, when the element cannot be read: no descendants, a time with no ")" or with
+// ")" first, a content div without a last child or whose last child has no text or
+// no "msgid". withDate puts the host's short date and a space before the time.
 bool ParseMessageElement(const platform::HtmlNode& element, bool withDate, platform::Host& host,
                          winaccess::ChatMessage& out);
-// Takes up the new messages of one chat window / of every chat window.
+// Takes up the new messages of one chat window / of every chat window: every
+// message after the one last seen, oldest first (only the newest when the window is
+// read for the first time or the last seen one is no longer on the page). Each is
+// shown; a customer's message is counted, judged by the filters and, unless caught
+// or while startupPass is raised, appended to the window's pendingText. A page that
+// cannot be reached or read ends the step for that window quietly.
 void ReadChatPage(RelayContext& ctx, std::size_t chatIndex);
 void ReadAllChats(RelayContext& ctx);
 

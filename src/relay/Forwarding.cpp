@@ -1,0 +1,187 @@
+#include "relay/Forwarding.h"
+
+#include <chrono>
+#include <string>
+
+#include "platform/Text.h"
+#include "relay/BoxPacing.h"
+#include "relay/ReplyParsing.h"
+#include "winaccess/Controls.h"
+#include "winaccess/Discovery.h"
+
+namespace pelmo::relay {
+namespace {
+
+constexpr std::chrono::milliseconds kSmsWindowPoll{100};
+constexpr int kSmsWindowPolls = 100;
+constexpr std::string_view kTestText = "这是Pelmo试发的一条短信！";
+constexpr std::string_view kOpenSmsFailed = "打开短信窗口失败！";
+constexpr std::string_view kShowCaption = "显示短信窗口";
+constexpr std::string_view kHideCaption = "隐藏短信窗口";
+
+enum Channel { kSmsChannel = 0, kFetionChannel = 1 };
+
+// Writes the text into the first SMS window's message box with the owner's number
+// as recipient, and posts Enter.
+void sendThroughSmsWindow(RelayContext& ctx, std::string_view text) {
+    auto& smsWindows = ctx.watch.model.smsWindows;
+    if (smsWindows.empty()) return;
+    if (!smsWindows.front().phoneBound) {
+        ctx.watch.showstatus("您的账号未绑定手机，不能发短信！");
+        return;
+    }
+    const winaccess::WindowHandle messageBox = smsWindows.front().messageBox;
+    WaitUntilBoxTaken(ctx, messageBox);
+    if (smsWindows.empty()) return;
+    auto& desktop = ctx.watch.desktop;
+    winaccess::SetControlText(desktop, ctx.watch.settings.phonenumber, smsWindows.front().phoneBox);
+    winaccess::SetControlText(desktop, text, messageBox);
+    winaccess::PressEnter(desktop, messageBox);
+}
+
+void sendThroughFetion(RelayContext& ctx, std::string_view text) {
+    auto& model = ctx.watch.model;
+    if (model.fetionChatWindow == platform::kNoWindow) {
+        ctx.watch.showstatus("飞信聊天窗口未打开，发送失败！");
+        return;
+    }
+    WaitUntilBoxTaken(ctx, model.fetionInputBox);
+    // A line break in a customer's text could forge an entry header in the Fetion
+    // history, which is read back for replies.
+    winaccess::SetControlText(ctx.watch.desktop, FlattenLineBreaks(text), model.fetionInputBox);
+    winaccess::PressEnter(ctx.watch.desktop, model.fetionInputBox);
+}
+
+std::string forwardedTextFor(const winaccess::ChatWindow& chat) {
+    return ForwardedText(chat.number, chat.customerName, chat.pendingText);
+}
+
+}  // namespace
+
+std::string ForwardedText(std::int32_t chatNumber, std::string_view customerName,
+                          std::string_view text) {
+    std::string out = "(回复";
+    out += std::to_string(chatNumber);
+    out += "#内容)";
+    out += customerName;
+    out += ':';
+    out += text;
+    return out;
+}
+
+void ForwardQueue(RelayContext& ctx) {
+    auto& model = ctx.watch.model;
+    const int channel = ctx.watch.settings.smsplatform;
+    // By index: opening the SMS window scans, which may append chat windows.
+    for (std::size_t i = 0; i < model.chatWindows.size(); ++i) {
+        if (model.chatWindows[i].pendingText.empty()) continue;
+        if (!model.chatWindows[i].adFiltered) {
+            if (channel == kSmsChannel) {
+                if (model.smsWindows.empty() && !OpenSmsWindow(ctx)) {
+                    ctx.watch.showstatus(kOpenSmsFailed);
+                    return;
+                }
+                SendSmsForChat(ctx, i);
+            } else if (channel == kFetionChannel) {
+                if (model.fetionChatWindow == platform::kNoWindow) {
+                    ctx.watch.showstatus("飞信聊天窗口尚未打开或者被关闭，发送不成功....");
+                    return;
+                }
+                SendFetionForChat(ctx, i);
+            }
+        }
+        model.chatWindows[i].pendingText.clear();
+        model.chatWindows[i].adFiltered = false;
+    }
+    if (!model.smsWindows.empty() && model.smsWindows.front().smsLeftBox != platform::kNoWindow) {
+        auto& first = model.smsWindows.front();
+        const std::string left = winaccess::GetControlText(ctx.watch.desktop, first.smsLeftBox);
+        first.smsLeft = platform::text::parseWholeNumber(left).value_or(0);
+        ctx.watch.setLabel(9, std::to_string(first.smsLeft));
+    }
+}
+
+bool OpenSmsWindow(RelayContext& ctx) {
+    auto& model = ctx.watch.model;
+    if (model.toolbarWindow != platform::kNoWindow) {
+        winaccess::ClickSmsIcon(ctx.watch, model.toolbarWindow);
+        ctx.host.wait(kSmsWindowPoll);
+        winaccess::ScanWindows(ctx.watch);
+        for (int waits = 0; model.smsWindows.empty() && waits < kSmsWindowPolls; ++waits) {
+            ctx.host.wait(kSmsWindowPoll);
+            winaccess::ScanWindows(ctx.watch);
+        }
+    }
+    return !model.smsWindows.empty();
+}
+
+void SendSmsForChat(RelayContext& ctx, std::size_t chatIndex) {
+    auto& chats = ctx.watch.model.chatWindows;
+    if (chatIndex >= chats.size()) return;
+    sendThroughSmsWindow(ctx, forwardedTextFor(chats[chatIndex]));
+}
+
+void SendFetionForChat(RelayContext& ctx, std::size_t chatIndex) {
+    auto& chats = ctx.watch.model.chatWindows;
+    if (chatIndex >= chats.size()) return;
+    sendThroughFetion(ctx, forwardedTextFor(chats[chatIndex]));
+}
+
+void SendSmsText(RelayContext& ctx, std::string_view text) { sendThroughSmsWindow(ctx, text); }
+
+void SendFetionText(RelayContext& ctx, std::string_view text) { sendThroughFetion(ctx, text); }
+
+void Command2Click(RelayContext& ctx, ForwardingButtons& state,
+                   const std::function<void(std::string_view caption)>& setCaption) {
+    auto& model = ctx.watch.model;
+    auto& desktop = ctx.watch.desktop;
+    const auto caption = [&](std::string_view c) {
+        if (setCaption) setCaption(c);
+    };
+    switch (ctx.watch.settings.smsplatform) {
+        case kSmsChannel:
+            if (!model.smsWindows.empty()) {
+                auto& first = model.smsWindows.front();
+                first.shown = !first.shown;
+                desktop.showWindow(first.window, first.shown);
+                caption(first.shown ? kHideCaption : kShowCaption);
+            } else if (!OpenSmsWindow(ctx)) {
+                ctx.watch.showstatus(kOpenSmsFailed);
+            } else {
+                model.smsWindows.front().shown = false;
+                caption(kShowCaption);
+            }
+            break;
+        case kFetionChannel:
+            if (model.fetionChatWindow == platform::kNoWindow) break;
+            state.fetionChatShown = !state.fetionChatShown;
+            desktop.showWindow(model.fetionChatWindow, state.fetionChatShown);
+            caption(state.fetionChatShown ? kHideCaption : kShowCaption);
+            break;
+        default:
+            break;
+    }
+}
+
+void Command4Click(RelayContext& ctx) {
+    if (ctx.host.messageBox("确认试发短信吗？", platform::MessageButtons::YesNo) !=
+        platform::MessageAnswer::Yes) {
+        return;
+    }
+    switch (ctx.watch.settings.smsplatform) {
+        case kSmsChannel:
+            if (ctx.watch.model.smsWindows.empty() && !OpenSmsWindow(ctx)) {
+                ctx.watch.showstatus(kOpenSmsFailed);
+                return;
+            }
+            SendSmsText(ctx, kTestText);
+            break;
+        case kFetionChannel:
+            SendFetionText(ctx, kTestText);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace pelmo::relay

@@ -1,0 +1,177 @@
+#include "relay/MessageExtraction.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Text.h"
+#include "relay/AdFilter.h"
+#include "winaccess/PageAccess.h"
+
+namespace pelmo::relay {
+namespace text = platform::text;
+using platform::HtmlNode;
+using platform::HtmlNodePtr;
+using winaccess::ChatMessage;
+
+namespace {
+
+bool isMessageElement(const HtmlNode& node) {
+    auto id = node.id();
+    return id && text::toLower(*id) == "msgelement";
+}
+
+// The clock out of "(hh:mm:ss)": from the second character up to the first ")".
+std::optional<std::string> clockOf(std::string_view raw) {
+    auto paren = raw.find(')');
+    if (paren == std::string_view::npos || paren == 0) return std::nullopt;
+    std::size_t firstLength = 1;  // the whole first character, however many bytes
+    while (firstLength < raw.size() &&
+           (static_cast<unsigned char>(raw[firstLength]) & 0xC0) == 0x80) {
+        ++firstLength;
+    }
+    if (paren < firstLength) return std::nullopt;
+    return std::string(raw.substr(firstLength, paren - firstLength));
+}
+
+struct NewMessage {
+    HtmlNodePtr element;
+    ChatMessage message;
+};
+
+// The messages after the one last seen, newest first, starting from the newest
+// (already read). Elements that cannot be read are passed over; they hold no msgid
+// to remember. Only the newest when the last seen one is not found.
+std::vector<NewMessage> collectSinceLastSeen(NewMessage newest, const std::string& lastSeenId,
+                                             platform::Host& host) {
+    std::vector<NewMessage> fresh;
+    fresh.push_back(std::move(newest));
+    if (lastSeenId.empty()) return fresh;  // first read of the window: newest only
+    for (HtmlNodePtr node = fresh.front().element->previousSibling(); node;
+         node = node->previousSibling()) {
+        if (!isMessageElement(*node)) continue;
+        ChatMessage older;
+        if (!ParseMessageElement(*node, true, host, older)) continue;
+        if (older.msgId == lastSeenId) return fresh;
+        fresh.push_back({node, std::move(older)});
+    }
+    fresh.resize(1);  // the last seen message has left the page: no flood of old ones
+    return fresh;
+}
+
+// Shows, records, counts, filters and queues one new message. false when the step
+// has to end here (the notice after the message cannot be read).
+bool takeUp(RelayContext& ctx, winaccess::ChatWindow& w, const NewMessage& fresh) {
+    const ChatMessage& m = fresh.message;
+    const auto& settings = ctx.watch.settings;
+    ctx.watch.showstatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
+    w.lastMessage = m;
+    // Only the customer's messages are counted, judged and queued; the owner's own
+    // messages are shown and remembered.
+    if (!text::equalsNoCase(m.sender, w.customerName)) return true;
+    ctx.counters.countCustomerMessage();
+
+    bool advertising = false;
+    if (OfflineFilterOn(settings)) {
+        if (HtmlNodePtr notice = fresh.element->nextSibling()) {
+            auto noticeText = notice->innerText();
+            if (!noticeText) {
+                if (!ctx.startupPass) w.pendingText += m.msgText;
+                return false;
+            }
+            if (IsOfflineNoticeAd(*noticeText, w.customerName)) {
+                ctx.watch.showstatus("上条消息为离线消息，疑似广告，过滤掉！");
+                ctx.counters.countFilteredAd();
+                advertising = true;
+            }
+        }
+    }
+    if (IsLongMessageAd(m.msgText, settings)) {
+        ctx.watch.showstatus("上条消息超过设定长度，疑似广告，过滤掉！");
+        ctx.counters.countFilteredAd();
+        advertising = true;
+    }
+    // A hit drops this message only; text queued before it stays.
+    if (!advertising && !ctx.startupPass) w.pendingText += m.msgText;
+    return true;
+}
+
+}  // namespace
+
+MessageElementSearch SearchLastMessageElement(const HtmlNodePtr& start) {
+    HtmlNodePtr node = start;
+    while (node) {
+        auto id = node->id();
+        if (!id) return {nullptr, true};  // a text node: the walk breaks
+        if (text::toLower(*id) == "msgelement") return {node, false};
+        node = node->previousSibling();
+    }
+    return {nullptr, start == nullptr};
+}
+
+HtmlNodePtr FindLastMessageElement(const HtmlNodePtr& start) {
+    return SearchLastMessageElement(start).element;
+}
+
+bool ParseMessageElement(const HtmlNode& element, bool withDate, platform::Host& host,
+                         ChatMessage& out) {
+    auto descendants = element.all();
+    if (!descendants) return false;
+    ChatMessage m;
+    for (const HtmlNodePtr& node : *descendants) {
+        if (!node) continue;
+        auto tagName = node->tagName();
+        auto idValue = node->id();
+        if (!tagName || !idValue) continue;  // not an element: cannot be one of ours
+        const std::string tag = text::toLower(*tagName);
+        const std::string id = text::toLower(*idValue);
+        if (tag == "span" && id == "sendername") {
+            auto sender = node->innerText();
+            if (!sender) return false;
+            m.sender = std::move(*sender);
+        } else if (tag == "span" && id == "msgtime") {
+            auto raw = node->innerText();
+            if (!raw) return false;
+            auto clock = clockOf(*raw);
+            if (!clock) return false;
+            m.sentAt = withDate ? host.shortDate(host.now()) + " " + *clock : std::move(*clock);
+        } else if (tag == "div" && id == "msgcontent") {
+            HtmlNodePtr last = node->lastChild();
+            if (!last) return false;
+            auto content = last->innerText();
+            auto msgId = last->attribute("msgid");
+            if (!content || !msgId) return false;
+            m.msgText = std::move(*content);
+            m.msgId = std::move(*msgId);
+        }
+    }
+    out = std::move(m);
+    return true;
+}
+
+void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
+    auto& chats = ctx.watch.model.chatWindows;
+    if (chatIndex >= chats.size()) return;
+    winaccess::ChatWindow& w = chats[chatIndex];
+
+    auto doc = winaccess::GetHtmlDocument(ctx.watch.desktop, w.historyPane);
+    if (!doc) return;
+    HtmlNodePtr content = doc->getElementById("content");
+    if (!content) return;
+    HtmlNodePtr newestElement = FindLastMessageElement(content->lastChild());
+    if (!newestElement) return;
+    NewMessage newest{newestElement, {}};
+    if (!ParseMessageElement(*newestElement, true, ctx.host, newest.message)) return;
+    if (newest.message.msgId == w.lastMessage.msgId) return;  // nothing new
+
+    auto fresh = collectSinceLastSeen(std::move(newest), w.lastMessage.msgId, ctx.host);
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+        if (!takeUp(ctx, w, *it)) return;
+    }
+}
+
+void ReadAllChats(RelayContext& ctx) {
+    for (std::size_t i = 0; i < ctx.watch.model.chatWindows.size(); ++i) ReadChatPage(ctx, i);
+}
+
+}  // namespace pelmo::relay

@@ -1,0 +1,41 @@
+#include "relay/ReplyDelivery.h"
+
+#include <string>
+
+#include "relay/BoxPacing.h"
+#include "winaccess/Controls.h"
+#include "winaccess/Discovery.h"
+
+namespace pelmo::relay {
+namespace {
+
+// The window at that handle is still this customer's chat window.
+bool stillTheChat(RelayContext& ctx, const winaccess::ChatWindow& chat) {
+    auto& desktop = ctx.watch.desktop;
+    if (!desktop.isWindow(chat.window) || !desktop.isWindow(chat.inputBox)) return false;
+    return winaccess::CustomerNameFromTitle(desktop.windowTitle(chat.window),
+                                            ctx.watch.settings.taobaoid) == chat.customerName;
+}
+
+}  // namespace
+
+void DeliverReply(RelayContext& ctx, const Reply& reply) {
+    auto& model = ctx.watch.model;
+    winaccess::ChatWindow* chat = reply.number ? model.chatByNumber(*reply.number) : nullptr;
+    if (chat == nullptr) {
+        ctx.watch.showstatus("回复的聊天窗口(" + reply.numberText + ")不存在，回复未送出。");
+        return;
+    }
+    if (!stillTheChat(ctx, *chat)) {
+        ctx.watch.showstatus("回复的聊天窗口(" + reply.numberText +
+                             ")已关闭或已更换，回复未送出。");
+        return;
+    }
+    WaitUntilBoxTaken(ctx, chat->inputBox);
+    // Waiting runs no scan, but look the record up again rather than trust a pointer.
+    chat = model.chatByNumber(*reply.number);
+    if (chat == nullptr) return;
+    winaccess::SendChatReply(ctx.watch, *chat, reply.text);
+}
+
+}  // namespace pelmo::relay

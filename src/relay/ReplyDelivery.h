@@ -1,0 +1,15 @@
+#pragma once
+
+#include "relay/RelayContext.h"
+#include "relay/ReplyParsing.h"
+
+namespace pelmo::relay {
+
+// Types a reply from the phone into the chat window with the number it names and
+// sends it. The reply is dropped with a status line when no open chat has that
+// number, or when that chat's window is no longer the customer's (gone, or its
+// title no longer gives the customer's name). Waits (bounded) for a text sent into
+// the same input box before to be taken.
+void DeliverReply(RelayContext& ctx, const Reply& reply);
+
+}  // namespace pelmo::relay

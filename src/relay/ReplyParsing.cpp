@@ -1,0 +1,144 @@
+#include "relay/ReplyParsing.h"
+
+#include <cctype>
+
+#include "platform/Text.h"
+
+namespace pelmo::relay {
+namespace text = platform::text;
+namespace {
+
+struct HashSplit {
+    std::string_view head;
+    std::string_view second;
+};
+
+// The parts before the first "#" and between the first and the second "#".
+std::optional<HashSplit> splitAtHash(std::string_view s) {
+    auto first = s.find('#');
+    if (first == std::string_view::npos) return std::nullopt;
+    std::string_view rest = s.substr(first + 1);
+    return HashSplit{s.substr(0, first), rest.substr(0, rest.find('#'))};
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Optional sign and decimal digits, blanks around: a number even when it does not
+// fit 32 bits.
+bool looksLikeWholeNumber(std::string_view s) {
+    s = text::trim(s);
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
+    if (s.empty()) return false;
+    for (char c : s) {
+        if (!isDigit(c)) return false;
+    }
+    return true;
+}
+
+Reply makeReply(std::string_view numberText, std::string_view replyText) {
+    Reply r;
+    r.numberText = std::string(text::trim(numberText));
+    r.number = text::parseWholeNumber(numberText);
+    r.text = std::string(replyText);
+    return r;
+}
+
+}  // namespace
+
+bool IsOwnerSmsSender(std::string_view sender, std::string_view phonenumber) {
+    return !phonenumber.empty() && sender.find(phonenumber) != std::string_view::npos;
+}
+
+std::optional<Reply> ParseSmsReply(std::string_view msgText) {
+    auto parts = splitAtHash(msgText);
+    if (!parts) return std::nullopt;
+    std::string_view indexText = parts->head;
+    if (auto paren = indexText.find(')'); paren != std::string_view::npos) {
+        indexText.remove_prefix(paren + 1);
+    }
+    if (!looksLikeWholeNumber(indexText)) return std::nullopt;
+    return makeReply(indexText, parts->second);
+}
+
+std::optional<Reply> ParseFetionReply(std::string_view body) {
+    auto parts = splitAtHash(body);
+    if (!parts || parts->head.empty()) return std::nullopt;
+    if (!looksLikeWholeNumber(parts->head)) return makeReply("0", parts->second);
+    return makeReply(parts->head, parts->second);
+}
+
+bool IsFetionHeaderLine(std::string_view line) {
+    auto space = line.find(' ');
+    if (space == 0 || space == std::string_view::npos) return false;
+    std::string_view when = line.substr(space + 1);
+    if (when.empty() || when.front() == ' ') return false;
+    bool clock = false;
+    for (std::size_t i = 0; i < when.size(); ++i) {
+        char c = when[i];
+        bool allowed = isDigit(c) || c == ':' || c == '-' || c == '/' || c == '.' || c == ' ';
+        if (!allowed) return false;
+        // h:mm or hh:mm
+        if (c == ':' && i > 0 && isDigit(when[i - 1]) && i + 2 < when.size() &&
+            isDigit(when[i + 1]) && isDigit(when[i + 2])) {
+            clock = true;
+        }
+    }
+    return clock;
+}
+
+std::vector<std::string> SplitFetionEntries(std::string_view newText) {
+    std::vector<std::string> entries;
+    if (newText.empty()) return entries;
+    std::size_t entryStart = 0;
+    std::size_t lineStart = newText.find("\r\n");
+    while (lineStart != std::string_view::npos) {
+        lineStart += 2;
+        std::size_t lineEnd = newText.find("\r\n", lineStart);
+        if (lineEnd == std::string_view::npos) break;
+        if (IsFetionHeaderLine(newText.substr(lineStart, lineEnd - lineStart))) {
+            entries.emplace_back(newText.substr(entryStart, lineStart - entryStart));
+            entryStart = lineStart;
+        }
+        lineStart = lineEnd;
+    }
+    entries.emplace_back(newText.substr(entryStart));
+    return entries;
+}
+
+std::optional<FetionEntry> CutFetionEntry(std::string_view entry) {
+    // Counted in characters (UTF-16 units), as the history box counts them.
+    const std::size_t total = text::utf16Length(entry);
+    auto cr = entry.find('\r');
+    // 1-based position of the first CR, 0 when there is none.
+    const std::size_t p =
+        cr == std::string_view::npos ? 0 : text::utf16Length(entry.substr(0, cr)) + 1;
+    if (total < p + 3) return std::nullopt;
+    FetionEntry out;
+    out.header = text::utf16Left(entry, p + 1);
+    std::string afterHeader = text::utf16Right(entry, total - (p + 1));
+    out.body = text::utf16Left(afterHeader, total - p - 3);
+    return out;
+}
+
+bool IsOwnerFetionHeader(std::string_view header, std::string_view fetionremote) {
+    std::string prefix(fetionremote);
+    prefix += ' ';
+    return text::startsWithNoCase(header, prefix);
+}
+
+std::string FlattenLineBreaks(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == '\r' || c == '\n') {
+            out += ' ';
+            if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace pelmo::relay

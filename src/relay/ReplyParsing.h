@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The two reply conventions of the owner's phone, as pure functions over text.
+// None of them throws; text that is no reply gives nullopt.
+namespace pelmo::relay {
+
+// A reply from the phone: the chat it names and the text to type there.
+struct Reply {
+    // The chat number as written (trimmed), for status lines.
+    std::string numberText;
+    // The chat number; nullopt when the number lies outside the 32-bit range, so it
+    // names no chat.
+    std::optional<std::int32_t> number;
+    std::string text;
+};
+
+// Whether an SMS history sender is the owner's phone: it contains the number. An
+// empty number recognises no one.
+bool IsOwnerSmsSender(std::string_view sender, std::string_view phonenumber);
+
+// An SMS reply "<n>#<text>[#ignored]": the number is read from the part before the
+// first "#", after its first ")" when it holds one. nullopt without a "#" or when
+// that part is not a whole number.
+std::optional<Reply> ParseSmsReply(std::string_view msgText);
+
+// A Fetion reply body "<n>#<text>[#ignored]": a part before the first "#" that is no
+// number at all names chat 0. nullopt without a "#" or with "#" first.
+std::optional<Reply> ParseFetionReply(std::string_view body);
+
+// Cuts text appended to the Fetion history into entries: the first starts at the
+// beginning, each further one at a header line "<account> <date/time>" that follows
+// a CR LF. Every entry keeps its own closing CR LF. Empty text gives no entry.
+std::vector<std::string> SplitFetionEntries(std::string_view newText);
+
+// Whether one line (without its CR LF) looks like an entry header: a first word,
+// one space, then a date and/or time holding at least one "h:mm".
+bool IsFetionHeaderLine(std::string_view line);
+
+// One Fetion entry cut into its first line (with its CR LF) and its body (the text
+// after the first line without the closing two characters). nullopt when the entry
+// is too short to hold both.
+struct FetionEntry {
+    std::string header;
+    std::string body;
+};
+std::optional<FetionEntry> CutFetionEntry(std::string_view entry);
+
+// Whether a Fetion entry header was written by the phone's account: it begins, in
+// any letter case, with the account and one space.
+bool IsOwnerFetionHeader(std::string_view header, std::string_view fetionremote);
+
+// Line breaks (CR, LF, CR LF) replaced by one space each, so that text we send
+// can never forge an entry header in the Fetion history.
+std::string FlattenLineBreaks(std::string_view text);
+
+}  // namespace pelmo::relay
