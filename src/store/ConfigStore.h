@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Host.h"
@@ -36,6 +37,10 @@ public:
                      std::string_view value);
     bool WriteConfig(std::string_view propertyType, std::string_view propertyName,
                      std::int64_t value);
+    // Replaces several settings of one type in one transaction: all or none are
+    // written. False (after one message box) on failure.
+    bool WriteConfigs(std::string_view propertyType,
+                      const std::vector<std::pair<std::string, std::string>>& entries);
 
     // First field of the first row of a parameterised query; nullopt when there is
     // no row or the query fails, "" for null.

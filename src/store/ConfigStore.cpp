@@ -1,0 +1,239 @@
+#include "store/ConfigStore.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+
+namespace pelmo::store {
+namespace {
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+struct Error {
+    int code;
+    std::string message;
+};
+
+constexpr char kSqliteHeader[16] = "SQLite format 3";  // with its terminating NUL
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS config(entryName TEXT COLLATE NOCASE, "
+    "propertyType TEXT COLLATE NOCASE, propertyName TEXT COLLATE NOCASE, propertyValue TEXT)";
+constexpr const char* kCreateIndex =
+    "CREATE INDEX IF NOT EXISTS config_key ON config(propertyName, propertyType)";
+// The collation is named in the statements too, so a table made elsewhere without
+// it still matches keys without regard to case.
+constexpr const char* kSelect =
+    "SELECT propertyValue FROM config WHERE propertyName = ?2 COLLATE NOCASE "
+    "AND propertyType = ?1 COLLATE NOCASE AND entryName = 'global' COLLATE NOCASE";
+constexpr const char* kDelete =
+    "DELETE FROM config WHERE propertyName = ?2 COLLATE NOCASE "
+    "AND propertyType = ?1 COLLATE NOCASE AND entryName = 'global' COLLATE NOCASE";
+constexpr const char* kInsert =
+    "INSERT INTO config(entryName, propertyType, propertyName, propertyValue) "
+    "VALUES('global', ?1, ?2, ?3)";
+
+// Whether the file may be opened as a database: missing or empty (a new one), or
+// starting with SQLite's header. Anything else is someone else's file.
+bool looksLikeSqliteOrNew(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    if (!std::filesystem::is_regular_file(file, ec)) return true;  // let SQLite refuse it
+    if (std::filesystem::file_size(file, ec) == 0 && !ec) return true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return true;  // unreadable: SQLite reports it
+    std::array<char, 16> header{};
+    in.read(header.data(), header.size());
+    return in.gcount() == 16 && std::memcmp(header.data(), kSqliteHeader, 16) == 0;
+}
+
+// Rolls back unless committed.
+class Transaction {
+  public:
+    explicit Transaction(sqlite3* db) : db_(db) {}
+    ~Transaction() {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+  private:
+    sqlite3* db_;
+};
+
+}  // namespace
+
+struct ConfigStore::Connection {
+    DbHandle db;  // declared first: closed after the statements are finalized
+    std::unordered_map<std::string, StatementHandle> statements;
+    std::filesystem::path file;
+
+    void close() {
+        statements.clear();
+        db.reset();
+    }
+
+    std::optional<Error> open() {
+        if (!looksLikeSqliteOrNew(file)) {
+            return Error{SQLITE_NOTADB, sqlite3_errstr(SQLITE_NOTADB)};
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        sqlite3* raw = nullptr;
+        const std::u8string name = file.u8string();
+        int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        DbHandle handle(raw);
+        if (rc != SQLITE_OK) {
+            Error error{rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
+            return error;
+        }
+        // A read-only or locked file cannot take the table; reads and writes then
+        // report for themselves.
+        sqlite3_exec(handle.get(), kCreateTable, nullptr, nullptr, nullptr);
+        sqlite3_exec(handle.get(), kCreateIndex, nullptr, nullptr, nullptr);
+        db = std::move(handle);
+        return std::nullopt;
+    }
+
+    // Opens on first use, and again after a failed open so that a store that has
+    // become usable is picked up; the error when it cannot be opened.
+    std::optional<Error> ensureOpen(const std::filesystem::path& programFolder) {
+        if (db) return std::nullopt;
+        if (file.empty()) file = programFolder / "db" / "config.db";
+        return open();
+    }
+
+    Error lastError() const { return {sqlite3_errcode(db.get()), sqlite3_errmsg(db.get())}; }
+
+    // A prepared statement with the parameters bound, reset for reuse; nullptr on error.
+    sqlite3_stmt* prepare(std::string_view sql, const std::vector<std::string>& params) {
+        std::string key(sql);
+        auto it = statements.find(key);
+        if (it == statements.end()) {
+            sqlite3_stmt* raw = nullptr;
+            if (sqlite3_prepare_v2(db.get(), key.c_str(), static_cast<int>(key.size()), &raw,
+                                   nullptr) != SQLITE_OK ||
+                raw == nullptr) {
+                sqlite3_finalize(raw);
+                return nullptr;
+            }
+            it = statements.emplace(std::move(key), StatementHandle(raw)).first;
+        }
+        sqlite3_stmt* statement = it->second.get();
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            if (sqlite3_bind_text64(statement, static_cast<int>(i + 1), params[i].data(),
+                                    params[i].size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
+                return nullptr;
+            }
+        }
+        return statement;
+    }
+
+    // Runs a statement to its end; the error when it fails.
+    std::optional<Error> run(std::string_view sql, const std::vector<std::string>& params) {
+        sqlite3_stmt* statement = prepare(sql, params);
+        if (!statement) return lastError();
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        std::optional<Error> error;
+        if (rc != SQLITE_DONE) error = Error{rc, sqlite3_errmsg(db.get())};
+        sqlite3_reset(statement);
+        return error;
+    }
+};
+
+ConfigStore::ConfigStore(platform::Host& host) : host_(host), db_(std::make_unique<Connection>()) {}
+
+ConfigStore::~ConfigStore() = default;
+
+void ConfigStore::OpenConfigDb(const std::filesystem::path& programFolder) {
+    folder_ = programFolder;
+    db_->close();
+    db_->file = programFolder / "db" / "config.db";
+    db_->open();
+}
+
+bool ConfigStore::isOpen() const { return db_->db != nullptr; }
+
+std::optional<std::string> ConfigStore::QueryValue(std::string_view sql,
+                                                   const std::vector<std::string>& params) {
+    if (db_->ensureOpen(folder_.empty() ? host_.programFolder() : folder_)) return std::nullopt;
+    sqlite3_stmt* statement = db_->prepare(sql, params);
+    if (!statement) return std::nullopt;
+    std::optional<std::string> value;
+    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_count(statement) > 0) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        int bytes = sqlite3_column_bytes(statement, 0);
+        value = text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
+    }
+    sqlite3_reset(statement);
+    return value;
+}
+
+bool ConfigStore::ExecuteSql(std::string_view sql, const std::vector<std::string>& params) {
+    std::optional<Error> error = db_->ensureOpen(folder_.empty() ? host_.programFolder() : folder_);
+    if (!error) error = db_->run(sql, params);
+    if (error) {
+        host_.messageBox(std::to_string(error->code) + error->message,
+                         platform::MessageButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+std::string ConfigStore::ReadConfig(std::string_view propertyType, std::string_view propertyName) {
+    return QueryValue(kSelect, {std::string(propertyType), std::string(propertyName)})
+        .value_or(std::string());
+}
+
+bool ConfigStore::WriteConfig(std::string_view propertyType, std::string_view propertyName,
+                              std::string_view value) {
+    return WriteConfigs(propertyType, {{std::string(propertyName), std::string(value)}});
+}
+
+bool ConfigStore::WriteConfig(std::string_view propertyType, std::string_view propertyName,
+                              std::int64_t value) {
+    return WriteConfig(propertyType, propertyName, std::string_view(std::to_string(value)));
+}
+
+bool ConfigStore::WriteConfigs(std::string_view propertyType,
+                               const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::optional<Error> error = db_->ensureOpen(folder_.empty() ? host_.programFolder() : folder_);
+    if (!error) {
+        // The deletion and the insertion stand or fall together, so a failure part
+        // way never leaves a key missing.
+        Transaction transaction(db_->db.get());
+        error = db_->run("BEGIN IMMEDIATE", {});
+        const std::string type(propertyType);
+        for (std::size_t i = 0; !error && i < entries.size(); ++i) {
+            const auto& [name, value] = entries[i];
+            error = db_->run(kDelete, {type, name});
+            if (!error) error = db_->run(kInsert, {type, name, value});
+        }
+        if (!error) error = db_->run("COMMIT", {});
+    }
+    if (error) {
+        host_.messageBox(std::to_string(error->code) + error->message,
+                         platform::MessageButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pelmo::store

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "store/ConfigStore.h"
+#include "support/FakeHost.h"
+
+namespace pelmo::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A second connection to the same file, as another program would hold it.
+class RawDb {
+  public:
+    explicit RawDb(const fs::path& file) {
+        sqlite3* raw = nullptr;
+        sqlite3_open(file.c_str(), &raw);
+        db_.reset(raw);
+    }
+    int exec(const std::string& sql) {
+        return sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    int count(const std::string& where = "1") {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_.get(), ("SELECT COUNT(*) FROM config WHERE " + where).c_str(), -1,
+                           &s, nullptr);
+        int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+        sqlite3_finalize(s);
+        return n;
+    }
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &s, nullptr);
+        std::string out;
+        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0)) {
+            out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+
+  private:
+    struct Closer {
+        void operator()(sqlite3* db) const { sqlite3_close(db); }
+    };
+    std::unique_ptr<sqlite3, Closer> db_;
+};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class ConfigStoreTest : public ::testing::Test {
+  protected:
+    fs::path dbFile() const { return host.programFolder() / "db" / "config.db"; }
+    void open() { store.OpenConfigDb(host.programFolder()); }
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& b : host.boxes) texts.push_back(b.text);
+        return texts;
+    }
+
+    testing::FakeHost host;
+    ConfigStore store{host};
+};
+
+TEST_F(ConfigStoreTest, CreatesTheFolderAndTableAndKeepsValuesAcrossRuns) {
+    open();
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_TRUE(fs::is_regular_file(dbFile()));
+    EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "");
+    EXPECT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop1"));
+    EXPECT_TRUE(store.WriteConfig("taobao", "longadlength", std::int64_t{-42}));
+
+    ConfigStore again(host);
+    again.OpenConfigDb(host.programFolder());
+    EXPECT_EQ(again.ReadConfig("taobao", "taobaoid"), "shop1");
+    EXPECT_EQ(again.ReadConfig("taobao", "longadlength"), "-42");
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(ConfigStoreTest, KeysMatchWithoutRegardToCaseAndKeepOneRow) {
+    open();
+    struct Case {
+        const char* writtenType;
+        const char* written;
+        const char* readType;
+        const char* read;
+    } cases[] = {
+        {"taobao", "fetionLocal", "taobao", "fetionlocal"},
+        {"taobao", "totalcustomermsg", "taobao", "totalCustomerMsg"},
+        {"taobao", "smsposx", "TaoBao", "SMSPosx"},
+        {"GLOBAL", "newstyle2", "global", "NEWSTYLE2"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(store.WriteConfig(c.writtenType, c.written, "first"));
+        ASSERT_TRUE(store.WriteConfig(c.readType, c.read, "second"));
+        EXPECT_EQ(store.ReadConfig(c.writtenType, c.written), "second") << c.written;
+    }
+    RawDb raw(dbFile());
+    EXPECT_EQ(raw.count(), 4);
+    // A row keeps the letter case of its last writer.
+    EXPECT_EQ(raw.text("SELECT propertyName FROM config WHERE propertyValue='second' "
+                       "AND propertyName LIKE 'smsposx'"),
+              "SMSPosx");
+    EXPECT_EQ(raw.count("entryName = 'global'"), 4);
+}
+
+TEST_F(ConfigStoreTest, StoresAnyValueUnchanged) {
+    open();
+    const std::string values[] = {
+        "",
+        "O'Brien's \"shop\"",
+        "x'); DROP TABLE config; --",
+        std::string("nul\0inside", 10),
+        std::string(10000, 'a') + "中文",
+        "line1\r\nline2",
+        "\xFF\xFE not UTF-8",
+    };
+    for (const auto& v : values) {
+        ASSERT_TRUE(store.WriteConfig("taobao", "k'ey\"", v));
+        EXPECT_EQ(store.ReadConfig("taobao", "k'ey\""), v);
+    }
+    RawDb raw(dbFile());
+    EXPECT_EQ(raw.count(), 1);
+}
+
+TEST_F(ConfigStoreTest, NullAndMissingReadAsEmpty) {
+    open();
+    RawDb raw(dbFile());
+    ASSERT_EQ(raw.exec("INSERT INTO config VALUES('global','taobao','phonenumber',NULL)"),
+              SQLITE_OK);
+    EXPECT_EQ(store.ReadConfig("taobao", "phonenumber"), "");
+    EXPECT_EQ(store.QueryValue("SELECT propertyValue FROM config WHERE propertyName = ?1",
+                               {"phonenumber"}),
+              std::optional<std::string>(""));
+    EXPECT_EQ(
+        store.QueryValue("SELECT propertyValue FROM config WHERE propertyName = ?1", {"nothing"}),
+        std::nullopt);
+    EXPECT_EQ(store.QueryValue("SELECT nonsense FROM", {}), std::nullopt);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(ConfigStoreTest, FailedStatementShowsNumberAndMessage) {
+    open();
+    EXPECT_FALSE(store.ExecuteSql("INSERT INTO nosuch VALUES(?1)", {"x"}));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"1no such table: nosuch"});
+    EXPECT_EQ(host.boxes[0].buttons, platform::MessageButtons::Ok);
+}
+
+// A write whose insertion fails after its deletion ran must not lose the key.
+TEST_F(ConfigStoreTest, FailedWriteKeepsThePreviousValue) {
+    open();
+    ASSERT_TRUE(store.WriteConfig("taobao", "phonenumber", "13800000000"));
+    ASSERT_TRUE(store.WriteConfig("taobao", "writelog", "1"));
+    RawDb raw(dbFile());
+    ASSERT_EQ(raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON config WHEN NEW.propertyValue "
+                       "= 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+
+    EXPECT_FALSE(store.WriteConfig("taobao", "phonenumber", "boom"));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"19refused"});
+    EXPECT_EQ(store.ReadConfig("taobao", "phonenumber"), "13800000000");
+
+    // Several keys in one go: all or none.
+    EXPECT_FALSE(store.WriteConfigs("taobao", {{"writelog", "0"}, {"phonenumber", "boom"}}));
+    EXPECT_EQ(store.ReadConfig("taobao", "writelog"), "1");
+    EXPECT_EQ(store.ReadConfig("taobao", "phonenumber"), "13800000000");
+    EXPECT_EQ(raw.count(), 2);
+
+    // The store stays usable.
+    EXPECT_TRUE(store.WriteConfig("taobao", "phonenumber", "13900000000"));
+    EXPECT_EQ(store.ReadConfig("taobao", "phonenumber"), "13900000000");
+}
+
+TEST_F(ConfigStoreTest, LockedFileReportsAndLosesNothing) {
+    open();
+    ASSERT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop1"));
+    RawDb other(dbFile());
+    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+
+    EXPECT_FALSE(store.WriteConfig("taobao", "taobaoid", "shop2"));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"5database is locked"});
+    EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "");  // cannot be read meanwhile
+
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "shop1");
+    EXPECT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop2"));
+    EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "shop2");
+}
+
+TEST_F(ConfigStoreTest, ReadOnlyFileReportsAndLosesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    open();
+    ASSERT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop1"));
+    fs::permissions(dbFile(), fs::perms::owner_read | fs::perms::group_read);
+    ConfigStore readOnly(host);
+    readOnly.OpenConfigDb(host.programFolder());
+    EXPECT_EQ(readOnly.ReadConfig("taobao", "taobaoid"), "shop1");
+    EXPECT_FALSE(readOnly.WriteConfig("taobao", "taobaoid", "shop2"));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"8attempt to write a readonly database"});
+    EXPECT_EQ(readOnly.ReadConfig("taobao", "taobaoid"), "shop1");
+}
+
+TEST_F(ConfigStoreTest, SomeoneElsesFileIsNeverChanged) {
+    const std::string contents[] = {
+        "taobaoid=shop1\r\n",
+        "SQLite format 3",                                   // 15 bytes, no NUL
+        std::string("\0\1\0\0Standard Jet DB\0\0\0\0", 23),  // an Access file
+        std::string("SQLite format 4\0", 16) + std::string(100, 'x'),
+    };
+    for (const auto& bytes : contents) {
+        testing::FakeHost h;
+        const fs::path file = h.programFolder() / "db" / "config.db";
+        writeFile(file, bytes);
+        ConfigStore s(h);
+        s.OpenConfigDb(h.programFolder());
+        EXPECT_FALSE(s.isOpen());
+        EXPECT_TRUE(h.boxes.empty()) << "opening reports nothing";
+        EXPECT_EQ(s.ReadConfig("taobao", "taobaoid"), "");
+        EXPECT_FALSE(s.WriteConfig("taobao", "taobaoid", "shop2"));
+        ASSERT_EQ(h.boxes.size(), 1u);
+        EXPECT_EQ(h.boxes[0].text, "26file is not a database");
+        EXPECT_EQ(readFile(file), bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1)
+            << "no journal or other file beside it";
+    }
+}
+
+TEST_F(ConfigStoreTest, EmptyFileCountsAsNew) {
+    writeFile(dbFile(), "");
+    open();
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop1"));
+    EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "shop1");
+}
+
+TEST_F(ConfigStoreTest, FolderThatCannotBeCreatedMeansEmptyReadsAndReportedWrites) {
+    writeFile(host.programFolder() / "db", "a file where the folder should be");
+    open();
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "");
+    EXPECT_FALSE(store.WriteConfig("taobao", "taobaoid", "shop1"));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"14unable to open database file"});
+    EXPECT_EQ(readFile(host.programFolder() / "db"), "a file where the folder should be");
+}
+
+TEST_F(ConfigStoreTest, WorksWithATableMadeElsewhere) {
+    writeFile(dbFile(), "");
+    {
+        RawDb raw(dbFile());
+        ASSERT_EQ(raw.exec("CREATE TABLE other(x); INSERT INTO other VALUES(7);"
+                           "CREATE TABLE config(entryName TEXT, propertyType TEXT, "
+                           "propertyName TEXT, propertyValue TEXT);"
+                           "INSERT INTO config VALUES('global','taobao','fetionLocal','123')"),
+                  SQLITE_OK);
+    }
+    open();
+    EXPECT_EQ(store.ReadConfig("TAOBAO", "fetionlocal"), "123");
+    EXPECT_TRUE(store.WriteConfig("taobao", "FETIONLOCAL", "456"));
+    RawDb raw(dbFile());
+    EXPECT_EQ(raw.count(), 1);
+    EXPECT_EQ(raw.text("SELECT x FROM other"), "7");
+}
+
+TEST_F(ConfigStoreTest, OpensOnFirstUseWithoutAnExplicitOpen) {
+    EXPECT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop1"));
+    EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "shop1");
+    EXPECT_TRUE(fs::is_regular_file(dbFile()));
+}
+
+}  // namespace
+}  // namespace pelmo::store
