@@ -1,0 +1,158 @@
+#include <gmock/gmock.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "relay/ReplyParsing.h"
+
+namespace pelmo::relay {
+namespace {
+
+using ::testing::ElementsAre;
+using namespace std::string_literals;
+
+struct ReplyCase {
+    std::string input;
+    bool isReply;
+    std::string numberText;
+    std::optional<std::int32_t> number;
+    std::string text;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
+class SmsReplyTest : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(SmsReplyTest, FollowsTheSmsConvention) {
+    const ReplyCase& c = GetParam();
+    auto reply = ParseSmsReply(c.input);
+    ASSERT_EQ(reply.has_value(), c.isReply);
+    if (!reply) return;
+    EXPECT_EQ(reply->numberText, c.numberText);
+    EXPECT_EQ(reply->number, c.number);
+    EXPECT_EQ(reply->text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmsReplyTest,
+    ::testing::Values(
+        ReplyCase{"3#ok", true, "3", 3, "ok"}, ReplyCase{"x)3#ok", true, "3", 3, "ok"},
+        ReplyCase{"a)b)3#ok", false, "", {}, ""},  // index after the FIRST ")"
+        ReplyCase{"3#ok#more", true, "3", 3, "ok"}, ReplyCase{" 12 #ok", true, "12", 12, "ok"},
+        ReplyCase{"ok", false, "", {}, ""}, ReplyCase{"x#ok", false, "", {}, ""},
+        ReplyCase{"#", false, "", {}, ""}, ReplyCase{"x)#", false, "", {}, ""},
+        ReplyCase{"0#", true, "0", 0, ""}, ReplyCase{"0##", true, "0", 0, ""},
+        // A number that fits no chat is still a number: it names no chat.
+        ReplyCase{"99999999999#a", true, "99999999999", std::nullopt, "a"},
+        ReplyCase{"(回复0#内容)buyer1:hi", false, "", {}, ""},
+        ReplyCase{"1#line1\r\nline2\n", true, "1", 1, "line1\r\nline2\n"},
+        ReplyCase{"1#a\0b"s, true, "1", 1, "a\0b"s}, ReplyCase{"1\0#a"s, false, "", {}, ""}));
+
+class FetionReplyTest : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(FetionReplyTest, FollowsTheFetionConvention) {
+    const ReplyCase& c = GetParam();
+    auto reply = ParseFetionReply(c.input);
+    ASSERT_EQ(reply.has_value(), c.isReply);
+    if (!reply) return;
+    EXPECT_EQ(reply->numberText, c.numberText);
+    EXPECT_EQ(reply->number, c.number);
+    EXPECT_EQ(reply->text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FetionReplyTest,
+    ::testing::Values(ReplyCase{"3#ok", true, "3", 3, "ok"},
+                      ReplyCase{"x#ok", true, "0", 0, "ok"},  // no number: chat 0
+                      ReplyCase{"x)3#ok", true, "0", 0, "ok"},
+                      ReplyCase{"3#ok#more", true, "3", 3, "ok"},
+                      ReplyCase{"#ok", false, "", {}, ""}, ReplyCase{"ok", false, "", {}, ""},
+                      ReplyCase{"#", false, "", {}, ""}, ReplyCase{"0#", true, "0", 0, ""},
+                      ReplyCase{"99999999999#a", true, "99999999999", std::nullopt, "a"},
+                      ReplyCase{"2#a\r\nb", true, "2", 2, "a\r\nb"}));
+
+TEST(OwnerRecognitionTest, EmptyPhoneNumberRecognisesNoSender) {
+    EXPECT_TRUE(IsOwnerSmsSender("13800000000", "13800000000"));
+    EXPECT_TRUE(IsOwnerSmsSender("手机13800000000", "13800000000"));
+    EXPECT_FALSE(IsOwnerSmsSender("shop1", "13800000000"));
+    EXPECT_FALSE(IsOwnerSmsSender("shop1", ""));
+    EXPECT_FALSE(IsOwnerSmsSender("", ""));
+}
+
+TEST(OwnerRecognitionTest, FetionHeaderIgnoresCaseAndNeedsTheSpace) {
+    EXPECT_TRUE(IsOwnerFetionHeader("phoneacct 14:03:22\r\n", "PhoneAcct"));
+    EXPECT_FALSE(IsOwnerFetionHeader("phoneacct2 14:03:22\r\n", "phoneacct"));
+    EXPECT_FALSE(IsOwnerFetionHeader("local 14:03:22\r\n", "phoneacct"));
+}
+
+struct SplitCase {
+    std::string name;
+    std::string input;
+    std::vector<std::string> entries;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+class FetionSplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(FetionSplitTest, CutsAtHeaderLines) {
+    EXPECT_EQ(SplitFetionEntries(GetParam().input), GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FetionSplitTest,
+    ::testing::Values(
+        SplitCase{"one entry", "phone 14:03:22\r\n0#ok\r\n", {"phone 14:03:22\r\n0#ok\r\n"}},
+        SplitCase{"two entries",
+                  "phone 14:03:22\r\n0#a\r\nphone 14:03:23\r\n1#b\r\n",
+                  {"phone 14:03:22\r\n0#a\r\n", "phone 14:03:23\r\n1#b\r\n"}},
+        SplitCase{
+            "dated header and multi-line body",
+            "me 2010-5-6 14:03:22\r\n(回复0#内容)b:x\r\nsee you at 9\r\nphone 9:05\r\n0#y\r\n",
+            {"me 2010-5-6 14:03:22\r\n(回复0#内容)b:x\r\nsee you at 9\r\n",
+             "phone 9:05\r\n0#y\r\n"}},
+        SplitCase{"body lines that only look a bit like headers",
+                  "phone 14:03\r\nok 3\r\nat 1:5\r\n\r\n",
+                  {"phone 14:03\r\nok 3\r\nat 1:5\r\n\r\n"}},
+        SplitCase{"a header without its CR LF yet stays in the entry",
+                  "phone 14:03\r\n0#a\r\nphone 14:04",
+                  {"phone 14:03\r\n0#a\r\nphone 14:04"}},
+        SplitCase{"no line break", "abc", {"abc"}}, SplitCase{"empty", "", {}}));
+
+TEST(FetionEntryTest, CutsHeaderAndBodyByCharacters) {
+    auto e = CutFetionEntry("phone 14:03\r\n0#好的\r\n");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->header, "phone 14:03\r\n");
+    EXPECT_EQ(e->body, "0#好的");
+
+    // First line with CR LF and an empty body closed by CR LF.
+    e = CutFetionEntry("phone 14:03\r\n\r\n");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->body, "");
+
+    // Too short to hold a first line with CR LF and two more characters: nothing.
+    EXPECT_FALSE(CutFetionEntry("phone 14:03\r\n"));
+    EXPECT_FALSE(CutFetionEntry("phone 14:03\r\nx"));
+    EXPECT_FALSE(CutFetionEntry("ab"));
+    EXPECT_FALSE(CutFetionEntry(""));
+}
+
+TEST(FlattenTest, EveryLineBreakBecomesOneSpace) {
+    EXPECT_EQ(FlattenLineBreaks("a\r\nb\nc\rd"), "a b c d");
+    EXPECT_EQ(FlattenLineBreaks("x\r\n\r\ny"), "x  y");
+    EXPECT_EQ(FlattenLineBreaks("好"), "好");
+}
+
+TEST(HeaderLineTest, AccountThenDateOrTime) {
+    EXPECT_TRUE(IsFetionHeaderLine("13800000000 14:03:22"));
+    EXPECT_TRUE(IsFetionHeaderLine("张三(138) 2010/05/06 4:03"));
+    EXPECT_FALSE(IsFetionHeaderLine(" 14:03:22"));
+    EXPECT_FALSE(IsFetionHeaderLine("phone  14:03"));
+    EXPECT_FALSE(IsFetionHeaderLine("phone 14:3"));
+    EXPECT_FALSE(IsFetionHeaderLine("0#see you 14:03"));
+    EXPECT_FALSE(IsFetionHeaderLine("phone"));
+}
+
+}  // namespace
+}  // namespace pelmo::relay
