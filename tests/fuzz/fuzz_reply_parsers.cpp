@@ -1,0 +1,54 @@
+// Both reply conventions and the Fetion entry cutting on arbitrary text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "relay/ReplyParsing.h"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool contains(std::string_view haystack, std::string_view needle) {
+    return haystack.find(needle) != std::string_view::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace pelmo::relay;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+    if (auto reply = ParseSmsReply(input)) {
+        check(contains(input, reply->text));
+        check(!contains(reply->text, "#"));
+    }
+    if (auto reply = ParseFetionReply(input)) {
+        check(contains(input, reply->text));
+        check(!contains(reply->text, "#"));
+        check(input.front() != '#');
+    }
+
+    // Entries are cut from the text without losing or adding a byte.
+    std::string joined;
+    for (const std::string& entry : SplitFetionEntries(input)) {
+        check(!entry.empty());
+        joined += entry;
+        if (auto cut = CutFetionEntry(entry)) {
+            check(cut->header.size() + cut->body.size() <= entry.size());
+            (void)IsOwnerFetionHeader(cut->header, "13800000000");
+            (void)ParseFetionReply(cut->body);
+        }
+    }
+    check(joined == input);
+
+    const std::string flat = FlattenLineBreaks(input);
+    check(!contains(flat, "\r") && !contains(flat, "\n"));
+    (void)IsOwnerSmsSender(input, "138");
+    (void)IsFetionHeaderLine(input);
+    return 0;
+}
