@@ -13,7 +13,7 @@ namespace pelmo::sim {
 // Whitespace-only text between elements is left out, as the chat client's browser
 // control never shows it. The page is live: documents handed out see later appends.
 class HtmlPage {
-public:
+  public:
     HtmlPage();
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;
@@ -29,13 +29,16 @@ public:
     // element with that id (the first one); false when there is no such element.
     // Costs nothing per node already on the page.
     bool appendFragment(std::string_view elementId, std::string_view html);
+    // The same under an element of this page (for parents without an id); false
+    // when the node is not an element of this page.
+    bool appendFragmentTo(const platform::HtmlNodePtr& parent, std::string_view html);
 
     // The document surface; shares the page, so it stays valid and live.
     platform::HtmlDocumentPtr document() const;
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
 };
 

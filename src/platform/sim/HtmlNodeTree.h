@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/HtmlDocument.h"
+#include "platform/sim/HtmlPage.h"
+
+// The node tree behind HtmlPage. Nodes are owned by their parent and never move, so
+// the pointers handed out stay valid; each handed-out pointer shares ownership of the
+// whole page, so a node outlives the HtmlPage that made it.
+namespace pelmo::sim::html {
+
+class Node final : public platform::HtmlNode {
+  public:
+    enum class Kind { Document, Element, Text };
+
+    Node(HtmlPage::Impl& owner, Kind nodeKind) : page(owner), kind(nodeKind) {}
+
+    platform::HtmlNodePtr lastChild() const override;
+    platform::HtmlNodePtr previousSibling() const override;
+    platform::HtmlNodePtr nextSibling() const override;
+    std::optional<std::string> id() const override;
+    std::optional<std::string> tagName() const override;
+    std::optional<std::string> innerText() const override;
+    std::optional<std::vector<platform::HtmlNodePtr>> all() const override;
+    std::optional<bool> hasChildNodes() const override;
+    std::optional<std::string> attribute(std::string_view name) const override;
+
+    // Appends a child as the last one and returns it.
+    Node& append(std::unique_ptr<Node> child);
+    // Attribute value by lower-case name, or nullptr.
+    const std::string* findAttribute(std::string_view lowerName) const;
+    // Every descendant element in document order.
+    std::vector<platform::HtmlNodePtr> allElements() const;
+    // A pointer to this node that keeps the whole page alive.
+    platform::HtmlNodePtr handle() const;
+
+    HtmlPage::Impl& page;
+    const Kind kind;
+    Node* parent = nullptr;
+    std::size_t indexInParent = 0;
+    std::string tag;  // lower case
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string text;  // of a text node
+    std::vector<std::unique_ptr<Node>> children;
+};
+
+// Whether a comes before b in document order (an ancestor comes before its descendants).
+bool precedesInDocument(const Node& a, const Node& b);
+
+// The document surface over a shared page.
+class Document final : public platform::HtmlDocument {
+  public:
+    explicit Document(std::shared_ptr<HtmlPage::Impl> page) : page_(std::move(page)) {}
+    platform::HtmlNodePtr getElementById(std::string_view id) const override;
+    std::optional<std::vector<platform::HtmlNodePtr>> all() const override;
+
+  private:
+    std::shared_ptr<HtmlPage::Impl> page_;
+};
+
+}  // namespace pelmo::sim::html
+
+namespace pelmo::sim {
+
+struct HtmlPage::Impl : std::enable_shared_from_this<HtmlPage::Impl> {
+    Impl() : root(*this, html::Node::Kind::Document) {}
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Converts a gumbo node's children (passed as void* to keep gumbo out of this
+    // header) and appends them under parent.
+    void convertChildren(const void* gumboNode, html::Node& parent);
+    void indexId(const html::Node& element);
+    bool appendFragment(html::Node& parent, std::string_view markup);
+
+    html::Node root;
+    // Id to the first element in document order that carries it.
+    std::unordered_map<std::string, const html::Node*> ids;
+};
+
+}  // namespace pelmo::sim

@@ -1,0 +1,151 @@
+#include "platform/sim/HtmlPage.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sim/HtmlNodeTree.h"
+
+namespace pelmo::sim {
+
+namespace {
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// The element's tag in lower case; unknown tags keep the name written in the markup.
+std::string tagNameOf(const GumboElement& element) {
+    if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
+    GumboStringPiece piece = element.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    std::string_view raw(piece.data ? piece.data : "", piece.length);
+    const auto end = raw.find_first_of(" \t\r\n\f/>");
+    if (end != std::string_view::npos) raw = raw.substr(0, end);
+    return raw.empty() ? std::string("unknown") : lowerAscii(raw);
+}
+
+GumboOptions parseOptions() {
+    GumboOptions options = kGumboDefaultOptions;
+    // Broken pages would otherwise keep one record per error for nothing.
+    options.max_errors = 0;
+    return options;
+}
+
+const GumboVector* childrenOf(const GumboNode* node) {
+    switch (node->type) {
+        case GUMBO_NODE_DOCUMENT:
+            return &node->v.document.children;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            return &node->v.element.children;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void HtmlPage::Impl::convertChildren(const void* gumboNode, html::Node& parent) {
+    const auto* node = static_cast<const GumboNode*>(gumboNode);
+    const GumboVector* children = childrenOf(node);
+    if (!children) return;
+    for (unsigned i = 0; i < children->length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children->data[i]);
+        switch (child->type) {
+            case GUMBO_NODE_ELEMENT:
+            case GUMBO_NODE_TEMPLATE: {
+                auto element = std::make_unique<html::Node>(*this, html::Node::Kind::Element);
+                element->tag = tagNameOf(child->v.element);
+                const GumboVector& attributes = child->v.element.attributes;
+                for (unsigned a = 0; a < attributes.length; ++a) {
+                    const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[a]);
+                    element->attributes.emplace_back(lowerAscii(attribute->name), attribute->value);
+                }
+                html::Node& added = parent.append(std::move(element));
+                indexId(added);
+                convertChildren(child, added);
+                break;
+            }
+            case GUMBO_NODE_TEXT:
+            case GUMBO_NODE_CDATA: {
+                auto text = std::make_unique<html::Node>(*this, html::Node::Kind::Text);
+                text->text = child->v.text.text;
+                parent.append(std::move(text));
+                break;
+            }
+            default:
+                // Whitespace between elements and comments are not part of the tree.
+                break;
+        }
+    }
+}
+
+void HtmlPage::Impl::indexId(const html::Node& element) {
+    const std::string* id = element.findAttribute("id");
+    if (!id || id->empty()) return;
+    auto [it, inserted] = ids.try_emplace(*id, &element);
+    // Appended nodes may sit before a same-id element further down the page.
+    if (!inserted && html::precedesInDocument(element, *it->second)) it->second = &element;
+}
+
+HtmlPage::HtmlPage() : impl_(std::make_shared<Impl>()) {}
+HtmlPage::~HtmlPage() = default;
+
+std::unique_ptr<HtmlPage> HtmlPage::fromString(std::string_view html) {
+    auto page = std::make_unique<HtmlPage>();
+    const GumboOptions options = parseOptions();
+    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    if (output) {
+        page->impl_->convertChildren(output->document, page->impl_->root);
+        gumbo_destroy_output(&options, output);
+    }
+    return page;
+}
+
+std::unique_ptr<HtmlPage> HtmlPage::fromFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return nullptr;
+    return fromString(content.str());
+}
+
+bool HtmlPage::appendFragment(std::string_view elementId, std::string_view html) {
+    auto it = impl_->ids.find(std::string(elementId));
+    if (it == impl_->ids.end()) return false;
+    return impl_->appendFragment(const_cast<html::Node&>(*it->second), html);
+}
+
+bool HtmlPage::appendFragmentTo(const platform::HtmlNodePtr& parent, std::string_view html) {
+    const auto* node = dynamic_cast<const html::Node*>(parent.get());
+    if (!node || &node->page != impl_.get() || node->kind != html::Node::Kind::Element) {
+        return false;
+    }
+    return impl_->appendFragment(const_cast<html::Node&>(*node), html);
+}
+
+bool HtmlPage::Impl::appendFragment(html::Node& parent, std::string_view html) {
+    GumboOptions options = parseOptions();
+    const GumboTag context = gumbo_tag_enum(parent.tag.c_str());
+    options.fragment_context = context == GUMBO_TAG_UNKNOWN ? GUMBO_TAG_DIV : context;
+    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    if (!output) return false;
+    // A fragment parse puts the fragment's nodes under a synthetic root element.
+    if (output->root) convertChildren(output->root, parent);
+    gumbo_destroy_output(&options, output);
+    return true;
+}
+
+platform::HtmlDocumentPtr HtmlPage::document() const {
+    return std::make_shared<html::Document>(impl_);
+}
+
+}  // namespace pelmo::sim
