@@ -71,7 +71,10 @@ public:
     StatusDisplay& statusDisplay() { return status_; }
 
 private:
+    // Saves the twelve counters and the dates their groups belong to, in one go.
     void saveCounters();
+    // Starts the today / current-month groups afresh when the date has moved on.
+    void rollOverCounters();
 
     platform::Host& host_;
     platform::Desktop& desktop_;
@@ -84,6 +87,9 @@ private:
     int monitoring_ = 0;
     bool trayDogChecked_ = false;
     bool startupPass_ = false;
+    // Counters are loaded from the store once; later reloads of the settings keep
+    // the counts made in memory since.
+    bool countersLoaded_ = false;
     relay::ForwardingButtons buttons_;
     winaccess::WatchContext watch_;
     relay::RelayContext relay_;

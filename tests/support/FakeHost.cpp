@@ -1,10 +1,11 @@
 #include "support/FakeHost.h"
 
-#include <atomic>
-#include <ctime>
-#include <cstdio>
-#include <string>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace pelmo::testing {
 namespace {
@@ -18,15 +19,20 @@ std::tm utcTm(platform::Host::Clock::time_point t) {
 
 }  // namespace
 
-FakeHost::FakeHost() {
+FakeHost::Clock::time_point FakeHost::at(int year, int month, int day, int hour, int minute,
+                                         int second) {
     std::tm tm{};
-    tm.tm_year = 2010 - 1900;
-    tm.tm_mon = 4;
-    tm.tm_mday = 6;
-    tm.tm_hour = 14;
-    tm.tm_min = 3;
-    tm.tm_sec = 22;
-    now_ = Clock::from_time_t(timegm(&tm));
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return Clock::from_time_t(timegm(&tm));
+}
+
+FakeHost::FakeHost() {
+    now_ = at(2010, 5, 6, 14, 3, 22);
     static std::atomic<int> counter{0};
     folder_ = std::filesystem::temp_directory_path() /
               ("pelmo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));

@@ -36,6 +36,10 @@ public:
     bool runProgram(std::string_view program, const std::vector<std::string>& args) override;
     std::filesystem::path programFolder() const override { return folder_; }
 
+    // The moment of that local date and time on this host's clock.
+    static Clock::time_point at(int year, int month, int day, int hour = 12, int minute = 0,
+                                int second = 0);
+
     void advance(std::chrono::milliseconds d) { now_ += d; }
     void setNow(Clock::time_point t) { now_ = t; }
     // Answers for the next Yes/No questions; Yes when none is queued.

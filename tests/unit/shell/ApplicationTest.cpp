@@ -1,0 +1,493 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ListDesktop.h"
+#include "shell/Application.h"
+#include "shell/RecordingView.h"
+#include "support/FakeHost.h"
+
+namespace pelmo::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+using store::CounterGroup;
+
+// A main window, its host and desktop, and the application between them.
+struct Rig {
+    testing::FakeHost host;
+    RecordingView view;
+    testing::ListDesktop desktop;
+    Application app{host, desktop, view};
+
+    void put(std::string_view key, std::string_view value) {
+        ASSERT_TRUE(app.store().WriteConfig("taobao", key, value));
+    }
+    std::string stored(std::string_view key) { return app.store().ReadConfig("taobao", key); }
+    // The status lines without their time stamps.
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& line : view.statusLines) out.push_back(line.substr(line.find(']') + 1));
+        return out;
+    }
+    void clearMessages() { view.statusLines.clear(); }
+    // Settings that keep start-up free of the missing-setting messages.
+    void putAccount() {
+        put("taobaoid", "shop1");
+        put("phonenumber", "13800000000");
+    }
+};
+
+class ApplicationTest : public ::testing::Test, protected Rig {};
+
+TEST_F(ApplicationTest, StartUpRunsItsStepsInOrder) {
+    putAccount();
+    bool styleApplied = false;
+    app.startUp([&] {
+        styleApplied = true;
+        EXPECT_TRUE(app.store().isOpen());
+        EXPECT_EQ(view.label(0), "1.0.5");
+        EXPECT_EQ(view.label(1), "");
+        EXPECT_EQ(view.label(3), "") << "settings are loaded after the style";
+    });
+    EXPECT_TRUE(styleApplied);
+    EXPECT_EQ(view.label(3), "shop1");
+    EXPECT_EQ(view.label(9), "");
+    EXPECT_EQ(app.monitoring(), 0);
+    EXPECT_TRUE(app.startupPass());
+    EXPECT_TRUE(messages().empty());
+
+    app.onRelayTimer();  // lowers the flag while monitoring is off too
+    EXPECT_FALSE(app.startupPass());
+}
+
+TEST_F(ApplicationTest, EmptyStoreGivesDefaultsAndAsksForTheAccountAndPhone) {
+    view.channelFrame = -1;
+    view.writeLogChecked = true;
+    app.startUp();
+    EXPECT_EQ(app.settings().SMSPosx, 125);
+    EXPECT_EQ(app.settings().longadlength, 100);
+    EXPECT_EQ(app.settings().smsplatform, 0);
+    EXPECT_EQ(view.channelFrame, 0);
+    EXPECT_FALSE(view.writeLogChecked);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"请设置淘宝账号！", "请设置绑定手机号码！"}));
+    EXPECT_EQ(view.label(1), "");
+    EXPECT_EQ(view.caption(Button::Command3), "启动Pelmo监视");
+}
+
+TEST_F(ApplicationTest, LoadsEverySettingWrittenInTheWritersLetterCase) {
+    put("taobaoid", "shop1");
+    put("smsplatform", "1");
+    put("smsposx", "55");
+    put("phonenumber", "13800000000");
+    put("fetionLocal", "111");
+    put("fetionRemote", "222");
+    put("qqLocal", "333");
+    put("qqRemote", "444");
+    put("FilterLongAd", "1");
+    put("longadlength", "20");
+    put("filterofflinemsg", "1");
+    put("writelog", "1");
+    app.startUp();
+
+    const auto& s = app.settings();
+    EXPECT_EQ(s.smsplatform, 1);
+    EXPECT_EQ(s.SMSPosx, 55);
+    EXPECT_EQ(s.phonenumber, "13800000000");
+    EXPECT_EQ(s.filterlongad, 1);
+    EXPECT_EQ(s.longadlength, 20);
+    EXPECT_EQ(s.filterofflinemsg, 1);
+    EXPECT_EQ(s.writelog, 1);
+    const std::pair<int, const char*> labels[] = {{3, "shop1"},       {16, "shop1"}, {19, "shop1"},
+                                                  {4, "13800000000"}, {15, "111"},   {10, "222"},
+                                                  {20, "333"},        {25, "444"}};
+    for (const auto& [index, text] : labels) EXPECT_EQ(view.label(index), text) << index;
+    EXPECT_EQ(view.channelFrame, 1);
+    EXPECT_TRUE(view.writeLogChecked);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ApplicationTest, ShowsTheFrameOfAKnownChannelOnly) {
+    const std::pair<const char*, int> cases[] = {
+        {"0", 0}, {"1", 1}, {"2", 2}, {"3", -1}, {"-1", -1}};
+    for (const auto& [stored, frame] : cases) {
+        Rig rig;
+        rig.put("smsplatform", stored);
+        rig.view.channelFrame = -1;
+        rig.app.startUp();
+        EXPECT_EQ(rig.view.channelFrame, frame) << stored;
+    }
+}
+
+// Values that are not whole numbers count as missing: the default applies or the
+// in-memory value stays.
+TEST_F(ApplicationTest, StoredValuesThatAreNotNumbersNeverFail) {
+    struct Case {
+        const char* key;
+        const char* value;
+        std::function<std::int64_t(Application&)> get;
+        std::int64_t expected;
+    } cases[] = {
+        {"smsposx", "abc", [](Application& a) { return a.settings().SMSPosx; }, 125},
+        {"smsposx", "55px", [](Application& a) { return a.settings().SMSPosx; }, 125},
+        {"smsposx", "99999999999", [](Application& a) { return a.settings().SMSPosx; }, 125},
+        {"longadlength", "long", [](Application& a) { return a.settings().longadlength; }, 100},
+        {"smsplatform", "fetion", [](Application& a) { return a.settings().smsplatform; }, 0},
+        {"writelog", "yes", [](Application& a) { return a.settings().writelog; }, 0},
+        {"FilterLongAd", "1.0", [](Application& a) { return a.settings().filterlongad; }, 0},
+        {"totalcustomermsg", "lots", [](Application& a) { return a.counters().total.customerMsg; },
+         0},
+        {"todaytime", " 120 ", [](Application& a) { return a.counters().today.time; }, 120},
+        {"todaydate", "yesterday", [](Application& a) { return a.counters().todayDate.day; }, 6},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.put(c.key, c.value);
+        rig.app.startUp();
+        EXPECT_EQ(c.get(rig.app), c.expected) << c.key << "=" << c.value;
+    }
+}
+
+TEST_F(ApplicationTest, MissingSettingsKeepWhatIsInMemory) {
+    app.settings().phonenumber = "13900000000";
+    app.settings().smsplatform = 2;
+    app.settings().writelog = 1;
+    app.settings().SMSPosx = 55;
+    app.InitConfig1();
+    EXPECT_EQ(view.label(4), "13900000000");
+    EXPECT_EQ(view.channelFrame, 2);
+    EXPECT_TRUE(view.writeLogChecked);
+    EXPECT_EQ(app.settings().SMSPosx, 125) << "a missing SMSPosx takes its default";
+    EXPECT_EQ(messages(), (std::vector<std::string>{"请设置淘宝账号！", "请设置绑定手机号码！"}));
+}
+
+TEST_F(ApplicationTest, StartUpSwitchFollowsTheStoredValue) {
+    struct Case {
+        std::optional<const char*> stored;
+        int monitoring;
+        int passes;
+        const char* label1;
+        const char* caption;
+        bool checked;
+        std::optional<const char*> message;
+    } cases[] = {
+        {std::nullopt, 0, 0, "", "启动Pelmo监视", false, std::nullopt},
+        {"abc", 0, 0, "", "启动Pelmo监视", false, std::nullopt},
+        {"1", 1, 1, "Pelmo已启动监视", "停止Pelmo监视", true, "Pelmo已启动监视..."},
+        {"0", 0, 0, "Pelmo已停止监视", "启用Pelmo监视", false, "Pelmo已停止监视..."},
+        {"2", 2, 0, "Pelmo已停止监视", "启用Pelmo监视", false, "Pelmo已停止监视..."},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.putAccount();
+        if (c.stored) rig.put("enabledogonstart", *c.stored);
+        rig.app.startUp();
+        const std::string what = c.stored ? *c.stored : "missing";
+        EXPECT_EQ(rig.app.monitoring(), c.monitoring) << what;
+        EXPECT_EQ(rig.app.model().scanPass, c.passes) << what;
+        EXPECT_EQ(rig.desktop.enumerations, c.passes) << what;
+        EXPECT_EQ(rig.view.label(1), c.label1) << what;
+        EXPECT_EQ(rig.view.caption(Button::Command3), c.caption) << what;
+        EXPECT_EQ(rig.view.trayDogChecked, c.checked) << what;
+        EXPECT_EQ(rig.app.trayDogChecked(), c.checked) << what;
+        EXPECT_EQ(rig.view.trayDogCaption, c.checked ? "停止Pelmo监视" : "启用Pelmo监视") << what;
+        if (c.message) {
+            EXPECT_EQ(rig.messages(), std::vector<std::string>{*c.message}) << what;
+        } else {
+            EXPECT_TRUE(rig.messages().empty()) << what;
+        }
+    }
+}
+
+TEST_F(ApplicationTest, SavingTheSettingsWithTheSwitchClearedStopsARunningMonitor) {
+    putAccount();
+    put("enabledogonstart", "1");
+    app.startUp();
+    ASSERT_EQ(app.monitoring(), 1);
+    put("enabledogonstart", "0");
+    clearMessages();
+    app.InitConfig1();
+    app.InitConfig2();
+    EXPECT_EQ(app.monitoring(), 0);
+    EXPECT_FALSE(view.trayDogChecked);
+    EXPECT_EQ(view.trayDogCaption, "启用Pelmo监视");
+    EXPECT_EQ(view.caption(Button::Command3), "启用Pelmo监视");
+    EXPECT_EQ(view.label(1), "Pelmo已停止监视");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视..."});
+}
+
+TEST_F(ApplicationTest, Command3TwiceSwitchesOnWithAPassThenOff) {
+    putAccount();
+    desktop.open("AliIM.exe", "buyer - shop1");
+    app.startUp();
+
+    app.ToggleMonitoring();
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"检测到与\"buyer\"聊天窗口.", "Pelmo已启动监视......"}));
+    EXPECT_EQ(app.monitoring(), 1);
+    EXPECT_EQ(app.model().scanPass, 1);
+    EXPECT_EQ(view.caption(Button::Command3), "停止Pelmo监视");
+    EXPECT_EQ(view.trayDogCaption, "停止Pelmo监视");
+    EXPECT_TRUE(view.trayDogChecked);
+    EXPECT_EQ(view.label(1), "Pelmo已启动监视");
+
+    clearMessages();
+    app.ToggleMonitoring();
+    EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视......"});
+    EXPECT_EQ(app.monitoring(), 0);
+    EXPECT_EQ(app.model().scanPass, 1);
+    EXPECT_EQ(view.caption(Button::Command3), "启用Pelmo监视");
+    EXPECT_EQ(view.trayDogCaption, "启用Pelmo监视");
+    EXPECT_FALSE(view.trayDogChecked);
+    EXPECT_EQ(view.label(1), "Pelmo已停止监视");
+}
+
+TEST_F(ApplicationTest, WhileOffNoPassRunsAndAClosedWindowIsReportedAfterSwitchingOn) {
+    putAccount();
+    auto chat = desktop.open("aliim.exe", "buyer - shop1");
+    app.startUp();
+    app.ToggleMonitoring();
+    app.onWatchTimer();
+    EXPECT_EQ(app.model().scanPass, 2);
+    app.ToggleMonitoring();
+    desktop.close(chat);
+    clearMessages();
+
+    for (int i = 0; i < 3; ++i) app.onWatchTimer();
+    EXPECT_EQ(app.model().scanPass, 2);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(app.model().chatWindows.size(), 1u);
+
+    app.ToggleMonitoring();
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"与\"buyer\"聊天窗口已关闭。", "Pelmo已启动监视......"}));
+    EXPECT_TRUE(app.model().chatWindows.empty());
+}
+
+TEST_F(ApplicationTest, ForwardingRunsOnlyWhileMonitoring) {
+    putAccount();
+    put("smsplatform", "1");  // Fetion, with no Fetion window open
+    desktop.open("aliim.exe", "buyer - shop1");
+    app.startUp();
+    app.ToggleMonitoring();
+    app.ToggleMonitoring();
+    ASSERT_EQ(app.model().chatWindows.size(), 1u);
+    app.model().chatWindows[0].pendingText = "在吗";
+    clearMessages();
+
+    app.onForwardTimer();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(app.model().chatWindows[0].pendingText, "在吗");
+
+    app.ToggleMonitoring();
+    clearMessages();
+    app.onForwardTimer();
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"飞信聊天窗口尚未打开或者被关闭，发送不成功...."});
+}
+
+TEST_F(ApplicationTest, FiveMinuteTicksAdd300SecondsAndStoreAllTwelveEachTime) {
+    putAccount();
+    put("totaltime", "1000");
+    put("curmonthtime", "500");
+    put("totalcustomermsg", "7");
+    app.startUp();
+    app.ToggleMonitoring();
+    for (int tick = 1; tick <= 5; ++tick) {
+        if (tick == 3) app.counters().countCustomerMessage();
+        host.advance(seconds(60));
+        app.onMinuteTimer();
+        EXPECT_EQ(stored("totaltime"), std::to_string(1000 + 60 * tick));
+        EXPECT_EQ(stored("curmonthtime"), std::to_string(500 + 60 * tick));
+        EXPECT_EQ(stored("todaytime"), std::to_string(60 * tick));
+        EXPECT_EQ(stored("totalCustomerMsg"), tick >= 3 ? "8" : "7");
+        for (const char* key :
+             {"totalResponseMsg", "totalFilteredAd", "curmonthCustomerMsg", "curmonthResponseMsg",
+              "curmonthFilteredAd", "todayCustomerMsg", "todayResponseMsg", "todayFilteredAd"}) {
+            EXPECT_FALSE(stored(key).empty()) << key << " after tick " << tick;
+        }
+    }
+    EXPECT_EQ(app.counters().total, (CounterGroup{1300, 8, 0, 0}));
+    EXPECT_EQ(app.counters().curmonth, (CounterGroup{800, 1, 0, 0}));
+    EXPECT_EQ(app.counters().today, (CounterGroup{300, 1, 0, 0}));
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(ApplicationTest, MinuteTicksWhileOffChangeAndStoreNothing) {
+    putAccount();
+    app.startUp();
+    app.counters().countCustomerMessage();
+    for (int i = 0; i < 3; ++i) app.onMinuteTimer();
+    EXPECT_EQ(app.counters().total, (CounterGroup{0, 1, 0, 0}));
+    EXPECT_EQ(stored("totaltime"), "");
+    EXPECT_EQ(stored("totalcustomermsg"), "");
+}
+
+TEST_F(ApplicationTest, ReloadingTheSettingsKeepsTheCountsMadeSinceTheLastSave) {
+    putAccount();
+    put("totalcustomermsg", "10");
+    app.startUp();
+    app.ToggleMonitoring();
+    app.onMinuteTimer();
+    host.advance(seconds(30));
+    app.counters().countCustomerMessage();
+    app.counters().countCustomerMessage();
+
+    app.InitConfig1();  // as after the settings dialog saves
+    EXPECT_EQ(app.counters().total.customerMsg, 12);
+    EXPECT_EQ(app.counters().today.customerMsg, 2);
+    EXPECT_EQ(app.counters().total.time, 60);
+    app.onMinuteTimer();
+    EXPECT_EQ(stored("totalCustomerMsg"), "12");
+}
+
+TEST_F(ApplicationTest, ConfirmedExitSavesTheCountersAndNoKeepsRunning) {
+    putAccount();
+    app.startUp();
+    app.ToggleMonitoring();
+    app.counters().countReply();
+
+    host.queueAnswer(false);
+    EXPECT_FALSE(app.ExitApp());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "确认退出程序吗？");
+    EXPECT_EQ(host.boxes[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(stored("totalResponseMsg"), "");
+    EXPECT_EQ(app.monitoring(), 1);
+    EXPECT_TRUE(view.trayDogChecked);
+
+    host.queueAnswer(true);
+    EXPECT_TRUE(app.ExitApp());
+    EXPECT_EQ(stored("totalResponseMsg"), "1");
+    EXPECT_EQ(stored("todayResponseMsg"), "1");
+
+    Rig next;  // the next run starts from what was saved
+    next.host.setNow(host.now());
+    fs::copy(host.programFolder() / "db", next.host.programFolder() / "db");
+    next.app.startUp();
+    EXPECT_EQ(next.app.counters().today, (CounterGroup{0, 0, 1, 0}));
+}
+
+TEST_F(ApplicationTest, TodayAndMonthGroupsStartAfreshAtAChangeOfDayOrMonth) {
+    struct Case {
+        const char* what;
+        platform::Host::Clock::time_point start;
+        bool monthChanges;
+        const char* todaydate;
+        const char* curmonthdate;
+    } cases[] = {
+        {"day", testing::FakeHost::at(2010, 5, 6, 23, 59, 30), false, "2010-05-07", "2010-05-06"},
+        {"month", testing::FakeHost::at(2010, 5, 31, 23, 59, 30), true, "2010-06-01", "2010-06-01"},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.host.setNow(c.start);
+        rig.putAccount();
+        const auto startDate = rig.host.localDate(c.start);
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", startDate.year, startDate.month,
+                      startDate.day);
+        rig.put("todaydate", date);
+        rig.put("curmonthdate", date);
+        for (const char* key : {"totalcustomermsg", "curmonthcustomermsg", "todaycustomermsg"}) {
+            rig.put(key, "5");
+        }
+        rig.app.startUp();
+        ASSERT_EQ(rig.app.counters().today.customerMsg, 5) << c.what;
+        rig.app.ToggleMonitoring();
+
+        rig.host.advance(seconds(60));
+        rig.app.onMinuteTimer();
+        EXPECT_EQ(rig.app.counters().total, (CounterGroup{60, 5, 0, 0})) << c.what;
+        EXPECT_EQ(rig.app.counters().today, (CounterGroup{60, 0, 0, 0})) << c.what;
+        EXPECT_EQ(rig.app.counters().curmonth,
+                  (c.monthChanges ? CounterGroup{60, 0, 0, 0} : CounterGroup{60, 5, 0, 0}))
+            << c.what;
+        EXPECT_EQ(rig.stored("todaydate"), c.todaydate) << c.what;
+        EXPECT_EQ(rig.stored("curmonthdate"), c.curmonthdate) << c.what;
+        EXPECT_EQ(rig.stored("todayCustomerMsg"), "0") << c.what;
+    }
+}
+
+TEST_F(ApplicationTest, CountsStoredOnAnEarlierDayDoNotCountForToday) {
+    putAccount();
+    put("todaydate", "2010-04-30");
+    put("curmonthdate", "2010-04-30");
+    put("todaycustomermsg", "3");
+    put("curmonthcustomermsg", "9");
+    put("totalcustomermsg", "20");
+    app.startUp();  // on 2010-05-06
+    EXPECT_EQ(app.counters().total.customerMsg, 20);
+    EXPECT_EQ(app.counters().curmonth.customerMsg, 0);
+    EXPECT_EQ(app.counters().today.customerMsg, 0);
+}
+
+TEST_F(ApplicationTest, ADayChangeWhileOffIsNoticedBeforeTheNextCount) {
+    host.setNow(testing::FakeHost::at(2010, 5, 6, 23, 59, 59));
+    putAccount();
+    app.startUp();
+    app.counters().countCustomerMessage();
+    host.advance(seconds(1));
+    app.onRelayTimer();
+    app.counters().countCustomerMessage();
+    EXPECT_EQ(app.counters().today.customerMsg, 1);
+    EXPECT_EQ(app.counters().curmonth.customerMsg, 2);
+}
+
+TEST_F(ApplicationTest, WriteLogMenuEntryFlipsStoresAndChecks) {
+    putAccount();
+    app.startUp();
+    fs::create_directory(host.programFolder() / "log");
+    app.showstatus("before");
+    app.toggleWriteLog();
+    EXPECT_EQ(stored("writelog"), "1");
+    EXPECT_TRUE(view.writeLogChecked);
+    app.showstatus("during");
+    app.toggleWriteLog();
+    EXPECT_EQ(stored("writelog"), "0");
+    EXPECT_FALSE(view.writeLogChecked);
+    app.showstatus("after");
+
+    std::ifstream in(host.programFolder() / "log" / "log.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "2010-5-6 14:03:22 during\r\n");
+}
+
+TEST_F(ApplicationTest, ClearLogAsksFirstAndReportsEvenWithoutAFile) {
+    putAccount();
+    put("writelog", "1");
+    app.startUp();
+    const fs::path log = host.programFolder() / "log" / "log.txt";
+    fs::create_directory(log.parent_path());
+    app.showstatus("old line");
+    clearMessages();
+
+    host.queueAnswer(false);
+    app.clearLogCommand();
+    EXPECT_EQ(host.boxes.back().text, "确信清空日志信息吗？");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(fs::exists(log));
+
+    app.clearLogCommand();  // Yes
+    EXPECT_EQ(messages(), std::vector<std::string>{"清除日志信息成功！"});
+    std::ifstream in(log, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "2010-5-6 14:03:22 清除日志信息成功！\r\n");
+
+    fs::remove(log);
+    app.settings().writelog = 0;
+    app.clearLogCommand();
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_FALSE(fs::exists(log));
+}
+
+}  // namespace
+}  // namespace pelmo::shell

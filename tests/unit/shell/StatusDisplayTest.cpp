@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "shell/RecordingView.h"
+#include "shell/StatusDisplay.h"
+#include "support/FakeHost.h"
+
+namespace pelmo::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StatusDisplayTest : public ::testing::Test {
+  protected:
+    fs::path logFolder() const { return host.programFolder() / "log"; }
+    fs::path logFile() const { return logFolder() / "log.txt"; }
+    std::string logText() const {
+        std::ifstream in(logFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    testing::FakeHost host;
+    RecordingView view;
+    StatusDisplay status{host, view};
+};
+
+TEST_F(StatusDisplayTest, AppendsATimeStampedLineWithoutASpace) {
+    status.showstatus("检测到飞信主窗口....", 0);
+    EXPECT_EQ(view.statusBox, "[2010-5-6 14:03:22]检测到飞信主窗口....\r\n");
+    EXPECT_EQ(status.statusLineCount(), 1);
+}
+
+TEST_F(StatusDisplayTest, HoldsAtMost501LinesAndStartsAfreshWithThe502nd) {
+    for (int i = 1; i <= 501; ++i) status.showstatus("line " + std::to_string(i), 0);
+    EXPECT_EQ(view.statusBoxClears, 0);
+    EXPECT_EQ(status.statusLineCount(), 501);
+    EXPECT_EQ(std::count(view.statusBox.begin(), view.statusBox.end(), '\n'), 501);
+    EXPECT_TRUE(view.statusBox.starts_with("[2010-5-6 14:03:22]line 1\r\n"));
+
+    status.showstatus("line 502", 0);
+    EXPECT_EQ(view.statusBoxClears, 1);
+    EXPECT_EQ(view.statusBox, "[2010-5-6 14:03:22]line 502\r\n");
+    EXPECT_EQ(status.statusLineCount(), 1);
+}
+
+TEST_F(StatusDisplayTest, AMessageWithLineBreaksCountsAsOneLine) {
+    status.showstatus("first\r\nsecond\nthird", 0);
+    EXPECT_EQ(view.statusBox, "[2010-5-6 14:03:22]first\r\nsecond\nthird\r\n");
+    EXPECT_EQ(status.statusLineCount(), 1);
+}
+
+TEST_F(StatusDisplayTest, LogsOnlyWhenWritelogIsExactlyOne) {
+    fs::create_directory(logFolder());
+    status.showstatus("off", 0);
+    status.showstatus("two", 2);
+    EXPECT_FALSE(fs::exists(logFile()));
+
+    status.showstatus("请设置淘宝账号！", 1);
+    host.advance(std::chrono::seconds(5));
+    status.showstatus("second", 1);
+    EXPECT_EQ(logText(), "2010-5-6 14:03:22 请设置淘宝账号！\r\n2010-5-6 14:03:27 second\r\n");
+    EXPECT_EQ(view.statusLines.size(), 4u);
+}
+
+TEST_F(StatusDisplayTest, WithoutTheLogFolderNothingIsLoggedOrCreated) {
+    status.showstatus("shown only", 1);
+    EXPECT_FALSE(fs::exists(logFolder()));
+    EXPECT_EQ(view.statusLines, std::vector<std::string>{"[2010-5-6 14:03:22]shown only"});
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(StatusDisplayTest, DeleteLogRemovesTheFileAndTheNextLineStartsANewOne) {
+    fs::create_directory(logFolder());
+    status.showstatus("old", 1);
+    ASSERT_TRUE(fs::exists(logFile()));
+    status.DeleteLog();
+    EXPECT_FALSE(fs::exists(logFile()));
+    status.DeleteLog();  // no file: nothing happens
+    status.showstatus("清除日志信息成功！", 1);
+    EXPECT_EQ(logText(), "2010-5-6 14:03:22 清除日志信息成功！\r\n");
+    EXPECT_EQ(status.logFile(), logFile());
+}
+
+}  // namespace
+}  // namespace pelmo::shell
