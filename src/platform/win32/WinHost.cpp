@@ -1,0 +1,163 @@
+#include "platform/win32/WinHost.h"
+
+#include <shellapi.h>
+#include <windows.h>
+
+#include "platform/Text.h"
+#include "platform/win32/AnsiText.h"
+#include "platform/win32/WinHandles.h"
+
+namespace pelmo::win32 {
+namespace {
+
+// Seconds between 1601-01-01 (FILETIME) and 1970-01-01 (system_clock) in 100 ns.
+constexpr long long kFileTimeOfUnixEpoch = 116444736000000000LL;
+
+SYSTEMTIME localSystemTime(platform::Host::Clock::time_point t) {
+    const auto ticks =
+        std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(
+            t.time_since_epoch())
+            .count() +
+        kFileTimeOfUnixEpoch;
+    ULARGE_INTEGER value;
+    value.QuadPart = static_cast<ULONGLONG>(ticks < 0 ? 0 : ticks);
+    FILETIME utc{value.LowPart, value.HighPart};
+    SYSTEMTIME utcTime{};
+    SYSTEMTIME local{};
+    FileTimeToSystemTime(&utc, &utcTime);
+    if (!SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &local)) local = utcTime;
+    return local;
+}
+
+std::string formatDate(const SYSTEMTIME& st) {
+    wchar_t buffer[128] = {};
+    const int n = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buffer, 128);
+    return n > 1 ? utf8FromWide(std::wstring_view(buffer, n - 1)) : std::string();
+}
+
+std::string formatTime(const SYSTEMTIME& st) {
+    wchar_t buffer[128] = {};
+    const int n = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, buffer, 128);
+    return n > 1 ? utf8FromWide(std::wstring_view(buffer, n - 1)) : std::string();
+}
+
+bool allowedLink(std::string_view address) {
+    for (std::string_view scheme : {"http://", "https://", "mailto:"}) {
+        if (platform::text::startsWithNoCase(address, scheme) && address.size() > scheme.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One argument in the quoting that CommandLineToArgvW and the C runtime undo.
+void appendQuoted(std::wstring& line, const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line += arg;
+        return;
+    }
+    line += L'"';
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') backslashes = backslashes * 2 + 1;
+        line.append(backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, L'\\');
+    line += L'"';
+}
+
+}  // namespace
+
+platform::Host::Clock::time_point WinHost::now() const { return Clock::now(); }
+
+std::string WinHost::generalDateTime(Clock::time_point t) const {
+    const SYSTEMTIME st = localSystemTime(t);
+    return formatDate(st) + " " + formatTime(st);
+}
+
+std::string WinHost::shortDate(Clock::time_point t) const { return formatDate(localSystemTime(t)); }
+
+platform::CivilDate WinHost::localDate(Clock::time_point t) const {
+    const SYSTEMTIME st = localSystemTime(t);
+    return {st.wYear, st.wMonth, st.wDay};
+}
+
+void WinHost::wait(std::chrono::milliseconds duration) {
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(duration.count());
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now),
+                                  QS_ALLINPUT);
+    }
+}
+
+platform::MessageAnswer WinHost::messageBox(std::string_view text,
+                                            platform::MessageButtons buttons) {
+    const std::wstring body = wideFromUtf8(text);
+    const bool yesNo = buttons == platform::MessageButtons::YesNo;
+    const int answer = MessageBoxW(nullptr, body.c_str(), L"pelmo",
+                                   (yesNo ? MB_YESNO | MB_ICONQUESTION : MB_OK) | MB_SETFOREGROUND);
+    if (!yesNo) return platform::MessageAnswer::Ok;
+    return answer == IDYES ? platform::MessageAnswer::Yes : platform::MessageAnswer::No;
+}
+
+bool WinHost::openUrl(std::string_view address) {
+    if (!allowedLink(address)) return false;
+    const std::wstring target = wideFromUtf8(address);
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+}
+
+bool WinHost::runProgram(std::string_view program, const std::vector<std::string>& args) {
+    if (program.empty()) return false;
+    std::wstring line = commandLine(program, args);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+        return false;
+    }
+    UniqueHandle process(started.hProcess);
+    UniqueHandle thread(started.hThread);
+    return true;
+}
+
+std::filesystem::path WinHost::programFolder() const {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return std::filesystem::current_path();
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return std::filesystem::path(path).parent_path();
+}
+
+std::wstring commandLine(std::string_view program, const std::vector<std::string>& args) {
+    std::wstring line;
+    appendQuoted(line, wideFromUtf8(program));
+    for (const auto& arg : args) {
+        line += L' ';
+        appendQuoted(line, wideFromUtf8(arg));
+    }
+    return line;
+}
+
+}  // namespace pelmo::win32
