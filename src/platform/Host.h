@@ -53,6 +53,11 @@ public:
 
     // The folder the program runs from (db/, log/ and Skins/ live beside it).
     virtual std::filesystem::path programFolder() const = 0;
+
+    // Text as the system writes it into its plain-text files (the log): UTF-8 here,
+    // the ANSI code page where the system has one. Never fails; what the code page
+    // cannot hold is replaced.
+    virtual std::string fileText(std::string_view utf8) const { return std::string(utf8); }
 };
 
 }  // namespace pelmo::platform

@@ -38,7 +38,8 @@ void StatusDisplay::AppendLog(std::string_view text) {
     line += ' ';
     line += text;
     line += "\r\n";
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    const std::string bytes = host_.fileText(line);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void StatusDisplay::DeleteLog() {

@@ -74,6 +74,23 @@ TEST_F(StatusDisplayTest, WithoutTheLogFolderNothingIsLoggedOrCreated) {
     EXPECT_TRUE(host.boxes.empty());
 }
 
+// A host that writes its files in another encoding gets every log line to convert.
+class MarkingHost : public testing::FakeHost {
+  public:
+    std::string fileText(std::string_view utf8) const override {
+        return "<" + std::string(utf8) + ">";
+    }
+};
+
+TEST_F(StatusDisplayTest, LogLinesGoThroughTheHostsFileEncoding) {
+    MarkingHost marking;
+    StatusDisplay display(marking, view);
+    fs::create_directory(marking.programFolder() / "log");
+    display.showstatus("x", 1);
+    std::ifstream in(marking.programFolder() / "log" / "log.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<2010-5-6 14:03:22 x\r\n>");
+}
+
 TEST_F(StatusDisplayTest, DeleteLogRemovesTheFileAndTheNextLineStartsANewOne) {
     fs::create_directory(logFolder());
     status.showstatus("old", 1);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "store/ConfigStore.h"
 #include "support/FakeHost.h"
@@ -21,7 +24,8 @@ class RawDb {
   public:
     explicit RawDb(const fs::path& file) {
         sqlite3* raw = nullptr;
-        sqlite3_open(file.c_str(), &raw);
+        const std::u8string name = file.u8string();
+        sqlite3_open(reinterpret_cast<const char*>(name.c_str()), &raw);
         db_.reset(raw);
     }
     int exec(const std::string& sql) {
@@ -203,7 +207,9 @@ TEST_F(ConfigStoreTest, LockedFileReportsAndLosesNothing) {
 }
 
 TEST_F(ConfigStoreTest, ReadOnlyFileReportsAndLosesNothing) {
+#ifndef _WIN32
     if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+#endif
     open();
     ASSERT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop1"));
     fs::permissions(dbFile(), fs::perms::owner_read | fs::perms::group_read);
