@@ -1,8 +1,10 @@
 #pragma once
 
+// clang-format off
+#include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
-#include <windows.h>
+// clang-format on
 
 #include <optional>
 #include <string>

@@ -1,7 +1,10 @@
 #include "platform/win32/WinDesktop.h"
 
+// clang-format off
+#include <windows.h>
 #include <oleacc.h>
 #include <tlhelp32.h>
+// clang-format on
 
 #include <cstring>
 

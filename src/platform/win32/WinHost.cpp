@@ -1,7 +1,10 @@
 #include "platform/win32/WinHost.h"
 
-#include <shellapi.h>
+// windows.h first: the other Windows headers build on it.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include "platform/Text.h"
 #include "platform/win32/AnsiText.h"
