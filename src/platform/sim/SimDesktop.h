@@ -22,7 +22,7 @@ using platform::WindowHandle;
 // appears some time after a click) happen when advance() passes their time.
 // The outside programs (ChatClient, Fetion) are built on this surface.
 class SimDesktop : public platform::Desktop {
-public:
+  public:
     SimDesktop();
     ~SimDesktop() override;
 
@@ -46,13 +46,15 @@ public:
     std::uint32_t startProcess(std::string_view imageName);
     void endProcess(std::uint32_t pid);  // closes its windows too
     // A top-level window (parent 0) or a child control, appended in enumeration order.
-    WindowHandle createWindow(std::uint32_t pid, std::string_view className,
-                              std::string_view title, WindowHandle parent = 0);
+    WindowHandle createWindow(std::uint32_t pid, std::string_view className, std::string_view title,
+                              WindowHandle parent = 0);
     void destroyWindow(WindowHandle window);  // and its descendants
     void setTitle(WindowHandle window, std::string_view title);
     bool isVisible(WindowHandle window) const;
     // Gives a browser-control window a live page.
     void attachPage(WindowHandle browserWindow, std::shared_ptr<HtmlPage> page);
+    // A hung browser control yields no document.
+    void setHung(WindowHandle window, bool hung);
 
     // What a control does with posted input; set by the simulated program.
     void onEnter(WindowHandle control, std::function<void()> handler);
@@ -65,11 +67,23 @@ public:
     // Moves the simulated time on, running due events (and pumping) in time order.
     void advance(std::chrono::milliseconds duration);
     std::chrono::milliseconds elapsed() const;
+    // The simulated wall clock: the start time plus the elapsed time. Times of day
+    // are read as UTC, the simulated local zone.
+    static constexpr std::chrono::system_clock::time_point kDefaultStartTime{
+        std::chrono::sys_days{std::chrono::year{2010} / 5 / 6} + std::chrono::hours{14} +
+        std::chrono::minutes{3} + std::chrono::seconds{22}};
+    std::chrono::system_clock::time_point now() const;
+    void setStartTime(std::chrono::system_clock::time_point start);
+    // The simulated time of day as "HH:MM:SS".
+    std::string clockText() const;
 
     // Counts Desktop calls, for tests and benchmarks.
     int snapshotCount() const;
+    int documentCount() const;
+    // Posted input not yet delivered.
+    std::size_t pendingInput() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
