@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -10,10 +11,21 @@
 namespace pelmo::testing {
 namespace {
 
+// The calendar fields of t taken as UTC (the standard calendar, so it works alike
+// on every system).
 std::tm utcTm(platform::Host::Clock::time_point t) {
-    std::time_t secs = platform::Host::Clock::to_time_t(t);
+    using namespace std::chrono;
+    const auto secs = time_point_cast<seconds>(t);
+    const auto dayStart = floor<days>(secs);
+    const year_month_day date{dayStart};
+    const hh_mm_ss time{secs - dayStart};
     std::tm tm{};
-    gmtime_r(&secs, &tm);
+    tm.tm_year = int(date.year()) - 1900;
+    tm.tm_mon = int(unsigned(date.month())) - 1;
+    tm.tm_mday = int(unsigned(date.day()));
+    tm.tm_hour = int(time.hours().count());
+    tm.tm_min = int(time.minutes().count());
+    tm.tm_sec = int(time.seconds().count());
     return tm;
 }
 
@@ -21,14 +33,9 @@ std::tm utcTm(platform::Host::Clock::time_point t) {
 
 FakeHost::Clock::time_point FakeHost::at(int year, int month, int day, int hour, int minute,
                                          int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return Clock::from_time_t(timegm(&tm));
+    using namespace std::chrono;
+    const sys_days date{std::chrono::year{year} / month / day};
+    return time_point_cast<Clock::duration>(date + hours{hour} + minutes{minute} + seconds{second});
 }
 
 FakeHost::FakeHost() {
