@@ -19,13 +19,15 @@ namespace pelmo::sim {
 // (with "已绑定" when a phone is bound), opened some time after a click at the icon
 // position on the toolbar.
 class ChatClient {
-public:
+  public:
     struct LoginOptions {
         bool phoneBound = true;
         int smsLeft = 50;
         int smsIconX = 125;
         // How long after the toolbar click the SMS window appears.
         std::chrono::milliseconds smsWindowDelay{800};
+        // The phone bound to the account: SMS replies show this sender.
+        std::string phoneNumber = "13800000000";
     };
 
     ChatClient(SimDesktop& desktop, Phone& phone, std::string account);
@@ -50,6 +52,8 @@ public:
     // Opens the SMS window now (as the user would).
     WindowHandle openSmsWindow();
     WindowHandle smsWindow() const;
+    // Closes the SMS window (as the user would); the history stays with the client.
+    void closeSmsWindow();
     int smsLeft() const;
 
     // Every text a chat window sent (the owner's replies), in order.
@@ -60,7 +64,7 @@ public:
     const std::vector<Sent>& sent() const;
     std::function<void(const Sent&)> onSent;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -69,7 +73,7 @@ private:
 // chat window with the phone's account in its title and three
 // WindowsForms10.RICHEDIT50W children (history, unused, input).
 class Fetion {
-public:
+  public:
     Fetion(SimDesktop& desktop, Phone& phone, std::string localAccount, std::string remoteAccount);
     ~Fetion();
 
@@ -82,7 +86,7 @@ public:
     WindowHandle historyBox() const;
     WindowHandle inputBox() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

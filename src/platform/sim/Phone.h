@@ -11,7 +11,7 @@ enum class Channel { Sms, Fetion };
 // The owner's phone: records every text it receives and sends replies through
 // the channel the test or scenario picks.
 class Phone {
-public:
+  public:
     struct Received {
         Channel channel;
         std::string text;
@@ -28,7 +28,7 @@ public:
     std::function<void(const std::string&)> smsRoute;
     std::function<void(const std::string&)> fetionRoute;
 
-private:
+  private:
     std::vector<Received> received_;
 };
 
