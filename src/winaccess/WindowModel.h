@@ -26,6 +26,9 @@ struct ChatWindow {
     ChatMessage lastMessage;
     std::string pendingText;
     bool adFiltered = false;
+    // The relay has read the page once (also when it held no message yet): from then
+    // on every message after lastMessage is new, not only the newest.
+    bool pageRead = false;
 };
 
 struct SmsWindow {
