@@ -1,0 +1,400 @@
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "WatchFixture.h"
+#include "platform/sim/ChatClient.h"
+#include "platform/sim/Phone.h"
+#include "winaccess/Discovery.h"
+
+namespace pelmo::winaccess {
+namespace {
+
+using test::WatchFixture;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::vector<std::string> names(const WindowModel& model) {
+    std::vector<std::string> out;
+    for (const ChatWindow& c : model.chatWindows) out.push_back(c.customerName);
+    return out;
+}
+
+std::vector<std::int32_t> numbers(const WindowModel& model) {
+    std::vector<std::int32_t> out;
+    for (const ChatWindow& c : model.chatWindows) out.push_back(c.number);
+    return out;
+}
+
+class DiscoveryTest : public WatchFixture {
+  protected:
+    sim::Phone phone;
+    sim::ChatClient client{desktop, phone, "shop1"};
+};
+
+TEST_F(DiscoveryTest, ClientWindowsAreAnnouncedOnceAndRefreshedEveryPass) {
+    client.login({});
+    client.openChat("buyer1");
+
+    watchPass();
+    EXPECT_THAT(takeStatus(),
+                ElementsAre("检测到以\"shop1\"登陆的阿里旺旺2009.", "检测到与\"buyer1\"聊天窗口."));
+    EXPECT_EQ(labels[7], "已登录");
+    EXPECT_EQ(model.mainWindow, client.mainWindow());
+    ASSERT_NE(model.toolbarWindow, kNoWindow);
+    EXPECT_NE(desktop.className(model.toolbarWindow).find("FixedToolBar"), std::string::npos);
+    ASSERT_EQ(model.chatWindows.size(), 1u);
+    const ChatWindow& chat = model.chatWindows[0];
+    EXPECT_EQ(chat.window, client.chatWindow("buyer1"));
+    EXPECT_EQ(chat.inputBox, client.chatInputBox("buyer1"));
+    EXPECT_EQ(chat.historyPane, client.chatHistoryPane("buyer1"));
+    EXPECT_EQ(chat.number, 0);
+    EXPECT_EQ(chat.lastSeenPass, 1);
+
+    watchPass();
+    EXPECT_THAT(takeStatus(), IsEmpty());
+    ASSERT_EQ(model.chatWindows.size(), 1u);
+    EXPECT_EQ(model.chatWindows[0].lastSeenPass, 2);
+}
+
+TEST_F(DiscoveryTest, ClosedChatIsDroppedAndTheOthersKeepOrderAndNumbers) {
+    client.login({});
+    for (const char* customer : {"a", "b", "c"}) client.openChat(customer);
+    watchPass();
+    ASSERT_THAT(numbers(model), ElementsAre(0, 1, 2));
+    takeStatus();
+
+    client.closeChat("b");
+    watchPass();
+    EXPECT_THAT(takeStatus(), ElementsAre("与\"b\"聊天窗口已关闭。"));
+    EXPECT_EQ(labels[7], "已退出");
+    EXPECT_THAT(names(model), ElementsAre("a", "c"));
+    EXPECT_THAT(numbers(model), ElementsAre(0, 2));
+    EXPECT_EQ(model.chatByNumber(1), nullptr);
+    ASSERT_NE(model.chatByNumber(2), nullptr);
+    EXPECT_EQ(model.chatByNumber(2)->customerName, "c");
+
+    // A reopened chat is a new one: numbers are never handed out twice in a run.
+    client.openChat("b");
+    client.openChat("d");
+    watchPass();
+    EXPECT_THAT(names(model), ElementsAre("a", "c", "b", "d"));
+    EXPECT_THAT(numbers(model), ElementsAre(0, 2, 3, 4));
+}
+
+TEST_F(DiscoveryTest, TwoWindowsWithTheSameCustomerNameGetTwoRecords) {
+    const WindowHandle first = makeWindow("aliim.exe", "buyer - shop1").window;
+    const WindowHandle second = makeWindow("aliim.exe", "buyer - shop1").window;
+
+    watchPass();
+    EXPECT_THAT(takeStatus(),
+                ElementsAre("检测到与\"buyer\"聊天窗口.", "检测到与\"buyer\"聊天窗口."));
+    ASSERT_EQ(model.chatWindows.size(), 2u);
+    EXPECT_EQ(model.chatWindows[0].window, first);
+    EXPECT_EQ(model.chatWindows[1].window, second);
+    EXPECT_THAT(numbers(model), ElementsAre(0, 1));
+
+    desktop.destroyWindow(first);
+    watchPass();
+    EXPECT_THAT(takeStatus(), ElementsAre("与\"buyer\"聊天窗口已关闭。"));
+    ASSERT_EQ(model.chatWindows.size(), 1u);
+    EXPECT_EQ(model.chatWindows[0].window, second);
+    EXPECT_EQ(model.chatWindows[0].number, 1);
+}
+
+struct NameCase {
+    const char* title;
+    const char* account;
+    const char* name;
+};
+
+class CustomerNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(CustomerNameTest, NameIsTheTextBeforeTheHyphenOfTheAccount) {
+    EXPECT_EQ(CustomerNameFromTitle(GetParam().title, GetParam().account), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, CustomerNameTest,
+    ::testing::Values(NameCase{"buyer1 - shop1", "shop1", "buyer1"},
+                      NameCase{"tb-buyer - shop1", "shop1", "tb-buyer"},
+                      NameCase{"a-b-c - shop1", "shop1", "a-b-c"},
+                      NameCase{"-buyer - shop1", "shop1", "-buyer"},
+                      NameCase{"a - b - shop1", "shop1", "a - b"},
+                      NameCase{"买家-小王 - shop1", "shop1", "买家-小王"},
+                      // The character in front of the hyphen is dropped whatever it is.
+                      NameCase{"买家- shop1", "shop1", "买"}, NameCase{"- shop1", "shop1", ""},
+                      NameCase{"x- shop1", "shop1", ""},
+                      // The first "- <account>" decides, also inside a longer account.
+                      NameCase{"buyer - shop10 - shop1", "shop1", "buyer"},
+                      // Without an account the first "- " ends the name.
+                      NameCase{"tb-buyer - shop1", "", "tb-buyer"},
+                      NameCase{"a - b - shop1", "", "a"},
+                      // Without "- <account>" the first hyphen ends it.
+                      NameCase{"tb-buyer", "shop1", "t"}, NameCase{"no hyphen", "shop1", ""},
+                      NameCase{"", "shop1", ""}));
+
+struct TitleCase {
+    const char* image;
+    std::string title;
+    bool chat;
+    std::string name;
+};
+
+class ChatTitleTest : public WatchFixture, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(ChatTitleTest, OnlyTheClientsWindowsWithTheAccountAreChats) {
+    const TitleCase& c = GetParam();
+    makeWindow(c.image, c.title, {"RichEditComponent", "Internet Explorer_Server"});
+
+    watchPass();
+    if (!c.chat) {
+        EXPECT_THAT(model.chatWindows, IsEmpty());
+        EXPECT_THAT(status, IsEmpty());
+        return;
+    }
+    ASSERT_EQ(model.chatWindows.size(), 1u);
+    EXPECT_EQ(model.chatWindows[0].customerName, c.name);
+    EXPECT_NE(model.chatWindows[0].inputBox, kNoWindow);
+    EXPECT_THAT(status, ElementsAre("检测到与\"" + c.name + "\"聊天窗口."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, ChatTitleTest,
+    ::testing::Values(TitleCase{"aliim.exe", "buyer - shop1", true, "buyer"},
+                      TitleCase{"AliIM.EXE", "buyer - shop1", true, "buyer"},
+                      TitleCase{"aliim.exe", "- shop1", true, ""},
+                      TitleCase{"aliim.exe", "tb-buyer - shop1", true, "tb-buyer"},
+                      TitleCase{"aliim.exe", std::string(10000, 'x') + " - shop1", true,
+                                std::string(10000, 'x')},
+                      TitleCase{"aliim.exe", "buyer - shop2", false, ""},
+                      TitleCase{"aliim.exe", "buyer -shop1", false, ""},
+                      TitleCase{"notepad.exe", "buyer - shop1", false, ""},
+                      TitleCase{"aliim.exe.bak", "buyer - shop1", false, ""}));
+
+struct SmsCase {
+    const char* title;
+    bool bound;
+};
+
+class SmsWindowTest : public WatchFixture, public ::testing::WithParamInterface<SmsCase> {};
+
+TEST_P(SmsWindowTest, NewSmsWindowIsHiddenAtOnceAndControlsTakenOnlyWhenBound) {
+    const Made sms = makeWindow("aliim.exe", GetParam().title,
+                                {"ComboBoxComponent", "Internet Explorer_Server", "EditComponent",
+                                 "EditComponent", "EditComponent"});
+    desktop.setText(sms.controls[3], "37");
+    ASSERT_TRUE(desktop.isVisible(sms.window));
+
+    watchPass();
+    EXPECT_FALSE(desktop.isVisible(sms.window));
+    ASSERT_EQ(model.smsWindows.size(), 1u);
+    const SmsWindow& record = model.smsWindows[0];
+    EXPECT_EQ(record.window, sms.window);
+    EXPECT_EQ(record.phoneBound, GetParam().bound);
+    if (GetParam().bound) {
+        EXPECT_THAT(takeStatus(), ElementsAre("检测到发送手机短信窗口。"));
+        EXPECT_EQ(record.phoneBox, sms.controls[0]);
+        EXPECT_EQ(record.messageBox, sms.controls[4]);
+        EXPECT_EQ(record.smsLeft, 37);
+    } else {
+        EXPECT_THAT(takeStatus(), ElementsAre("未绑定手机，发送短信功能不可用。"));
+        EXPECT_EQ(record.phoneBox, kNoWindow);
+        EXPECT_EQ(record.historyPane, kNoWindow);
+        EXPECT_EQ(record.firstEditBox, kNoWindow);
+        EXPECT_EQ(record.messageBox, kNoWindow);
+        EXPECT_EQ(record.smsLeft, 0);
+    }
+    EXPECT_THAT(model.chatWindows, IsEmpty());
+
+    // Later sightings only refresh the record: a window the user shows stays shown.
+    desktop.showWindow(sms.window, true);
+    watchPass();
+    EXPECT_TRUE(desktop.isVisible(sms.window));
+    EXPECT_THAT(takeStatus(), IsEmpty());
+    ASSERT_EQ(model.smsWindows.size(), 1u);
+    EXPECT_EQ(model.smsWindows[0].lastSeenPass, 2);
+
+    desktop.destroyWindow(sms.window);
+    watchPass();
+    EXPECT_THAT(model.smsWindows, IsEmpty());
+    EXPECT_THAT(takeStatus(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, SmsWindowTest,
+                         ::testing::Values(SmsCase{"发送手机短信 - [shop1] 已绑定", true},
+                                           SmsCase{"发送手机短信 - [shop1]", false}),
+                         [](const auto& info) { return info.param.bound ? "Bound" : "Unbound"; });
+
+TEST_F(DiscoveryTest, SmsWindowOpenedInTheClientIsRecordedWithItsControls) {
+    client.login({.phoneBound = true, .smsLeft = 12});
+    const WindowHandle sms = client.openSmsWindow();
+    ASSERT_NE(sms, kNoWindow);
+
+    watchPass();
+    EXPECT_FALSE(desktop.isVisible(sms));
+    ASSERT_EQ(model.smsWindows.size(), 1u);
+    const SmsWindow& record = model.smsWindows[0];
+    EXPECT_TRUE(record.phoneBound);
+    EXPECT_EQ(record.smsLeft, 12);
+    EXPECT_NE(record.phoneBox, kNoWindow);
+    EXPECT_NE(record.historyPane, kNoWindow);
+    EXPECT_NE(record.messageBox, kNoWindow);
+    EXPECT_THAT(model.chatWindows, IsEmpty());
+}
+
+TEST_F(DiscoveryTest, RestartedClientIsAnnouncedAgainButKeepsTheFirstToolbar) {
+    client.login({});
+    watchPass();
+    const WindowHandle firstToolbar = model.toolbarWindow;
+    ASSERT_NE(firstToolbar, kNoWindow);
+
+    client.logout();
+    watchPass();
+    EXPECT_NE(model.mainWindow, kNoWindow);  // never cleared
+    client.login({});
+    takeStatus();
+    watchPass();
+    EXPECT_THAT(takeStatus(), ElementsAre("检测到以\"shop1\"登陆的阿里旺旺2009."));
+    EXPECT_EQ(model.mainWindow, client.mainWindow());
+    EXPECT_EQ(model.toolbarWindow, firstToolbar);
+}
+
+TEST_F(DiscoveryTest, FetionWindowsAreTrackedAndSweptWithTheirControls) {
+    sim::Fetion fetion{desktop, phone, "local@fetion", "13800138000@fetion"};
+    settings.fetionremote = "13800138000@FETION";  // matched in any letter case
+    fetion.login();
+    fetion.openChat();
+    desktop.setText(fetion.historyBox(), "earlier entry");
+
+    watchPass();
+    EXPECT_THAT(takeStatus(), ElementsAre("检测到飞信主窗口....", "检测到飞信聊天窗口....."));
+    EXPECT_EQ(labels[12], "已登录");
+    EXPECT_EQ(model.fetionMainWindow, fetion.mainWindow());
+    EXPECT_EQ(model.fetionChatWindow, fetion.chatWindow());
+    EXPECT_EQ(model.fetionHistoryBox, fetion.historyBox());
+    EXPECT_EQ(model.fetionInputBox, fetion.inputBox());
+    EXPECT_NE(model.fetionMiddleBox, kNoWindow);
+    EXPECT_EQ(model.fetionHistoryText, "earlier entry");
+
+    watchPass();
+    EXPECT_THAT(takeStatus(), IsEmpty());
+    EXPECT_EQ(model.fetionMainSeenPass, 2);
+    EXPECT_EQ(model.fetionChatSeenPass, 2);
+
+    fetion.closeChat();
+    watchPass();
+    EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口已关闭......"));
+    EXPECT_EQ(model.fetionChatWindow, kNoWindow);
+    EXPECT_EQ(model.fetionHistoryBox, kNoWindow);
+    EXPECT_EQ(model.fetionMiddleBox, kNoWindow);
+    EXPECT_EQ(model.fetionInputBox, kNoWindow);
+    EXPECT_EQ(model.fetionHistoryText, "earlier entry");
+
+    fetion.logout();
+    watchPass();
+    EXPECT_THAT(takeStatus(), ElementsAre("飞信主窗口已关闭....."));
+    EXPECT_EQ(model.fetionMainWindow, kNoWindow);
+}
+
+struct FetionCase {
+    const char* image;
+    const char* title;
+    const char* remote;
+    bool main;
+    bool chat;
+};
+
+class FetionTitleTest : public WatchFixture, public ::testing::WithParamInterface<FetionCase> {};
+
+TEST_P(FetionTitleTest, FetionWindowsAreRecognisedByProcessAndTitle) {
+    const FetionCase& c = GetParam();
+    settings.fetionremote = c.remote;
+    const WindowHandle w = makeWindow(c.image, c.title).window;
+
+    watchPass();
+    EXPECT_EQ(model.fetionMainWindow, c.main ? w : kNoWindow);
+    EXPECT_EQ(model.fetionChatWindow, c.chat ? w : kNoWindow);
+    EXPECT_EQ(labels.count(12), c.chat ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, FetionTitleTest,
+    ::testing::Values(
+        FetionCase{"fetionfx.exe", "飞信 Fetion 2010", "13800138000", true, false},
+        FetionCase{"FetionVM.exe", "飞信 Fetion 2010", "13800138000", true, false},
+        FetionCase{"fetionfx.exe", "飞信 fetion 2010", "13800138000", false, false},
+        FetionCase{"fetionfx.exe", "与 Owner@Fetion 对话中", "owner@fetion", false, true},
+        FetionCase{"fetionfx.exe", "Fetion 2010 - owner@fetion", "OWNER@fetion", true, true},
+        FetionCase{"fetionfx.exe", "与 owner@fetion 对话中", "", false, false},
+        FetionCase{"aliim.exe", "Fetion 2010 - owner@fetion", "owner@fetion", false, false}));
+
+TEST_F(DiscoveryTest, EmptyAccountStillRecognisesTheClientsWindows) {
+    settings.taobaoid = "";
+    const WindowHandle main = makeWindow("aliim.exe", "someone-阿里旺旺2009").window;
+    makeWindow("aliim.exe", "tb-buyer - shop1");
+
+    watchPass();
+    EXPECT_EQ(model.mainWindow, main);
+    EXPECT_THAT(names(model), ElementsAre("tb-buyer"));
+    EXPECT_THAT(status,
+                ElementsAre("检测到以\"\"登陆的阿里旺旺2009.", "检测到与\"tb-buyer\"聊天窗口."));
+}
+
+TEST_F(DiscoveryTest, WholePassTakesOneProcessSnapshot) {
+    client.login({});
+    for (const char* customer : {"a", "b", "c", "d"}) client.openChat(customer);
+    makeWindow("notepad.exe", "notes");
+    const int before = desktop.snapshotCount();
+
+    watchPass();
+    EXPECT_EQ(desktop.snapshotCount() - before, 1);
+    EXPECT_EQ(model.chatWindows.size(), 4u);
+}
+
+// A desktop on which one window closes in the middle of the scan.
+enum class VanishPoint { AfterEnumeration, AfterTitle };
+
+class VanishingDesktop : public sim::SimDesktop {
+  public:
+    std::vector<WindowHandle> topLevelWindows() override {
+        auto windows = SimDesktop::topLevelWindows();
+        if (point == VanishPoint::AfterEnumeration && victim != kNoWindow) destroyWindow(victim);
+        return windows;
+    }
+    std::string windowTitle(WindowHandle window) override {
+        std::string title = SimDesktop::windowTitle(window);
+        if (point == VanishPoint::AfterTitle && window == victim) destroyWindow(victim);
+        return title;
+    }
+    WindowHandle victim = kNoWindow;
+    VanishPoint point = VanishPoint::AfterEnumeration;
+};
+
+class VanishingWindowTest : public test::WatchFixtureT<VanishingDesktop>,
+                            public ::testing::WithParamInterface<VanishPoint> {};
+
+TEST_P(VanishingWindowTest, WindowThatClosesMidScanIsNotRecorded) {
+    const WindowHandle before = makeWindow("aliim.exe", "a - shop1").window;
+    desktop.victim = makeWindow("aliim.exe", "gone - shop1", {"RichEditComponent"}).window;
+    desktop.point = GetParam();
+    const WindowHandle after = makeWindow("aliim.exe", "c - shop1").window;
+
+    watchPass();
+    ASSERT_EQ(model.chatWindows.size(), 2u);
+    EXPECT_EQ(model.chatWindows[0].window, before);
+    EXPECT_EQ(model.chatWindows[1].window, after);
+    EXPECT_THAT(status, ElementsAre("检测到与\"a\"聊天窗口.", "检测到与\"c\"聊天窗口."));
+
+    desktop.victim = kNoWindow;
+    watchPass();
+    EXPECT_EQ(model.chatWindows.size(), 2u);
+    EXPECT_EQ(status.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, VanishingWindowTest,
+                         ::testing::Values(VanishPoint::AfterEnumeration, VanishPoint::AfterTitle));
+
+}  // namespace
+}  // namespace pelmo::winaccess

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/sim/ChatClient.h"
+#include "platform/sim/SimDesktop.h"
+#include "store/Settings.h"
+#include "winaccess/Discovery.h"
+#include "winaccess/WatchContext.h"
+
+namespace pelmo::winaccess::test {
+
+// A watch context over a simulated desktop that records every status line and label
+// caption, with the chat client logged in as "shop1" and Fetion's phone account set.
+template <typename DesktopT = sim::SimDesktop>
+class WatchFixtureT : public ::testing::Test {
+  protected:
+    WatchFixtureT() {
+        settings.taobaoid = "shop1";
+        settings.fetionremote = "13800138000@fetion";
+    }
+
+    // One watch cycle: a new pass number, the scan and the sweep.
+    void watchPass() {
+        ++model.scanPass;
+        ScanWindows(ctx);
+        SweepClosedWindows(ctx);
+    }
+
+    std::vector<std::string> takeStatus() { return std::exchange(status, {}); }
+
+    struct Made {
+        WindowHandle window;
+        std::vector<WindowHandle> controls;  // in the order given
+    };
+    // A top-level window of a new process with child controls of the given classes.
+    Made makeWindow(std::string_view image, std::string_view title,
+                    const std::vector<std::string>& controlClasses = {}) {
+        const std::uint32_t pid = desktop.startProcess(image);
+        Made made{desktop.createWindow(pid, "StandardFrame", title), {}};
+        for (const std::string& cls : controlClasses)
+            made.controls.push_back(desktop.createWindow(pid, cls, "", made.window));
+        return made;
+    }
+
+    const ChatWindow* chatFor(WindowHandle w) const {
+        for (const ChatWindow& c : model.chatWindows)
+            if (c.window == w) return &c;
+        return nullptr;
+    }
+
+    DesktopT desktop;
+    WindowModel model;
+    store::Settings settings;
+    std::vector<std::string> status;
+    std::map<int, std::string> labels;
+    WatchContext ctx{desktop, model, settings,
+                     [this](std::string_view m) { status.emplace_back(m); },
+                     [this](int index, std::string_view caption) { labels[index] = caption; }};
+};
+
+using WatchFixture = WatchFixtureT<>;
+
+}  // namespace pelmo::winaccess::test
