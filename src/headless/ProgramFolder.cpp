@@ -1,6 +1,7 @@
 #include "headless/ProgramFolder.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 #include <system_error>
@@ -14,8 +15,14 @@ ProgramFolder::ProgramFolder(const std::filesystem::path& given) {
         path_ = given;
         return;
     }
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "pelmo-sim-XXXXXX").string();
-    if (ec) return;
+    // A run's folder is scratch: kept in memory where the system offers that, so the
+    // store's syncs to disk do not set the pace of a virtual run.
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0) {
+        base = std::filesystem::temp_directory_path(ec);
+        if (ec) return;
+    }
+    std::string pattern = (base / "pelmo-sim-XXXXXX").string();
     if (::mkdtemp(pattern.data())) {
         path_ = pattern;
         temporary_ = true;

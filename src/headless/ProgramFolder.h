@@ -5,7 +5,8 @@
 namespace pelmo::headless {
 
 // The folder a run keeps its store and log in: the one given (created when missing,
-// kept afterwards), or a fresh temporary folder removed with this object.
+// kept afterwards), or a fresh temporary folder (in memory where the system has
+// /dev/shm) removed with this object.
 class ProgramFolder {
   public:
     // An empty path makes a temporary folder; when that fails the path stays empty
