@@ -41,12 +41,15 @@ struct NewMessage {
 
 // The messages after the one last seen, newest first, starting from the newest
 // (already read). Elements that cannot be read are passed over; they hold no msgid
-// to remember. Only the newest when the last seen one is not found.
-std::vector<NewMessage> collectSinceLastSeen(NewMessage newest, const std::string& lastSeenId,
+// to remember. A page read for the first time gives its newest message only, and so
+// does a page that no longer holds the last seen message; a page that held no
+// message when it was last read gives all of them.
+std::vector<NewMessage> collectSinceLastSeen(NewMessage newest, const winaccess::ChatWindow& w,
                                              platform::Host& host) {
     std::vector<NewMessage> fresh;
     fresh.push_back(std::move(newest));
-    if (lastSeenId.empty()) return fresh;  // first read of the window: newest only
+    if (!w.pageRead) return fresh;
+    const std::string& lastSeenId = w.lastMessage.msgId;
     for (HtmlNodePtr node = fresh.front().element->previousSibling(); node;
          node = node->previousSibling()) {
         if (!isMessageElement(*node)) continue;
@@ -55,7 +58,7 @@ std::vector<NewMessage> collectSinceLastSeen(NewMessage newest, const std::strin
         if (older.msgId == lastSeenId) return fresh;
         fresh.push_back({node, std::move(older)});
     }
-    fresh.resize(1);  // the last seen message has left the page: no flood of old ones
+    if (!lastSeenId.empty()) fresh.resize(1);  // the last seen one has left: no flood
     return fresh;
 }
 
@@ -158,13 +161,21 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     if (!doc) return;
     HtmlNodePtr content = doc->getElementById("content");
     if (!content) return;
-    HtmlNodePtr newestElement = FindLastMessageElement(content->lastChild());
-    if (!newestElement) return;
-    NewMessage newest{newestElement, {}};
-    if (!ParseMessageElement(*newestElement, true, ctx.host, newest.message)) return;
-    if (newest.message.msgId == w.lastMessage.msgId) return;  // nothing new
+    MessageElementSearch found = SearchLastMessageElement(content->lastChild());
+    if (!found.element) {
+        // An empty container, or one without messages: read, nothing in it yet.
+        if (!content->lastChild() || !found.failed) w.pageRead = true;
+        return;
+    }
+    NewMessage newest{found.element, {}};
+    if (!ParseMessageElement(*found.element, true, ctx.host, newest.message)) return;
+    if (newest.message.msgId == w.lastMessage.msgId) {
+        w.pageRead = true;
+        return;  // nothing new
+    }
 
-    auto fresh = collectSinceLastSeen(std::move(newest), w.lastMessage.msgId, ctx.host);
+    auto fresh = collectSinceLastSeen(std::move(newest), w, ctx.host);
+    w.pageRead = true;
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
         if (!takeUp(ctx, w, *it)) return;
     }

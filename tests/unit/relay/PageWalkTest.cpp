@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PageMarkup.h"
 #include "platform/sim/HtmlPage.h"
 #include "relay/MessageExtraction.h"
 #include "support/FakeHost.h"
@@ -14,14 +15,10 @@ using winaccess::ChatMessage;
 
 std::string message(const std::string& sender, const std::string& time, const std::string& text,
                     const std::string& id) {
-    return "<div id=\"msgelement\"><span id=\"sendername\">" + sender +
-           "</span><span id=\"msgtime\">" + time + "</span><div id=\"msgcontent\"><div msgid=\"" +
-           id + "\">" + text + "</div></div></div>";
+    return test::messageMarkup(sender, time, text, id);
 }
 
-std::string page(const std::string& content) {
-    return "<html><body><div id=\"content\">" + content + "</div></body></html>";
-}
+std::string page(const std::string& content) { return test::chatPageMarkup(content); }
 
 class PageWalkTest : public ::testing::Test {
   protected:

@@ -1,0 +1,197 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <string>
+
+#include "PageMarkup.h"
+#include "RelayFixture.h"
+#include "relay/MessageExtraction.h"
+
+namespace pelmo::relay {
+namespace {
+
+using namespace std::chrono_literals;
+
+using test::chatPageMarkup;
+using test::messageMarkup;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+class ChatExtractionTest : public test::RelayFixture {
+  protected:
+    void SetUp() override {
+        client.login({});
+        openChats({"buyer1"});
+    }
+    void showChatPage(const std::string& content) {
+        showPage(chat(0).historyPane, chatPageMarkup(content));
+    }
+};
+
+TEST_F(ChatExtractionTest, EveryMessageOfATickIsTakenUpOnceOldestFirst) {
+    client.customerSays("buyer1", "A");
+    client.customerSays("buyer1", "B");
+    relayTick();
+    EXPECT_THAT(takeStatus(), ElementsAre(AllOf(StartsWith("buyer1(2010-5-6 "), EndsWith(")说:A")),
+                                          EndsWith(")说:B")));
+    EXPECT_EQ(chat(0).pendingText, "AB");
+    EXPECT_EQ(counters.total.customerMsg, 2);
+    EXPECT_EQ(counters.today.customerMsg, 2);
+    EXPECT_EQ(chat(0).lastMessage.msgText, "B");
+
+    relayTick();  // the same newest message again: nothing
+    EXPECT_THAT(takeStatus(), IsEmpty());
+    EXPECT_EQ(chat(0).pendingText, "AB");
+    EXPECT_EQ(counters.total.customerMsg, 2);
+}
+
+TEST_F(ChatExtractionTest, AWindowReadForTheFirstTimeGivesItsNewestMessageOnly) {
+    client.openChat("buyer2");
+    client.customerSays("buyer2", "old");
+    client.customerSays("buyer2", "new");
+    watchPass();
+    takeStatus();
+    relayTick();
+    EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:new")));
+    EXPECT_EQ(chat(1).pendingText, "new");
+    EXPECT_EQ(counters.total.customerMsg, 1);
+}
+
+TEST_F(ChatExtractionTest, ALastSeenMessageGoneFromThePageGivesTheNewestOnly) {
+    showChatPage(messageMarkup("buyer1", "(1:00)", "seen", "m1"));
+    relayTick();
+    showChatPage(messageMarkup("buyer1", "(2:00)", "x", "n1") +
+                 messageMarkup("buyer1", "(2:01)", "y", "n2"));
+    takeStatus();
+    relayTick();
+    EXPECT_THAT(takeStatus(), ElementsAre("buyer1(2010-5-6 2:01)说:y"));
+    EXPECT_EQ(chat(0).pendingText, "seeny");
+}
+
+TEST_F(ChatExtractionTest, FirstTickAfterStartUpCountsButQueuesNothing) {
+    startupPass = true;
+    client.customerSays("buyer1", "before start");
+    relayTick();
+    EXPECT_FALSE(startupPass);
+    EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:before start")));
+    EXPECT_EQ(counters.total.customerMsg, 1);
+    EXPECT_EQ(chat(0).pendingText, "");
+
+    client.customerSays("buyer1", "after");
+    relayTick();
+    EXPECT_EQ(chat(0).pendingText, "after");
+}
+
+TEST_F(ChatExtractionTest, OwnersOwnMessageIsShownAndRecordedButNeitherCountedNorFiltered) {
+    settings.filterlongad = 1;
+    settings.longadlength = 5;
+    client.customerSays("buyer1", "hi");
+    relayTick();
+    client.ownerSays("buyer1", "a long answer from the owner");
+    relayTick();
+    EXPECT_THAT(takeStatus(),
+                ElementsAre(EndsWith(")说:hi"), "shop1(" + chat(0).lastMessage.sentAt +
+                                                    ")说:a long answer from the owner"));
+    EXPECT_EQ(chat(0).lastMessage.sender, "shop1");
+    EXPECT_EQ(counters.total.customerMsg, 1);
+    EXPECT_EQ(counters.total.filteredAd, 0);
+    EXPECT_EQ(chat(0).pendingText, "hi");
+    EXPECT_FALSE(chat(0).adFiltered);
+}
+
+TEST_F(ChatExtractionTest, AFilterHitDropsThatMessageOnly) {
+    settings.filterlongad = 1;
+    settings.longadlength = 100;
+    settings.filterofflinemsg = 1;
+    client.customerSays("buyer1", "first");
+    client.customerSays("buyer1", std::string(100, 'a'));  // exactly the limit: passes
+    relayTick();
+    client.customerSays("buyer1", std::string(101, 'b'));  // one over: filtered
+    relayTick();
+    client.customerSays("buyer1", "offline text", /*offline=*/true);
+    relayTick();
+    client.customerSays("buyer1", "last");
+    relayTick();
+    EXPECT_EQ(chat(0).pendingText, "first" + std::string(100, 'a') + "last");
+    EXPECT_FALSE(chat(0).adFiltered);
+    EXPECT_EQ(counters.total.customerMsg, 5);
+    EXPECT_EQ(counters.total.filteredAd, 2);
+    EXPECT_EQ(counters.curmonth.filteredAd, 2);
+    auto lines = takeStatus();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "上条消息超过设定长度，疑似广告，过滤掉！"),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "上条消息为离线消息，疑似广告，过滤掉！"), 1);
+}
+
+TEST_F(ChatExtractionTest, AMessageCaughtByBothFiltersCountsTwice) {
+    settings.filterlongad = 1;
+    settings.longadlength = 3;
+    settings.filterofflinemsg = 1;
+    client.customerSays("buyer1", "too long and offline", true);
+    relayTick();
+    EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:too long and offline"),
+                                          "上条消息为离线消息，疑似广告，过滤掉！",
+                                          "上条消息超过设定长度，疑似广告，过滤掉！"));
+    EXPECT_EQ(counters.total.customerMsg, 1);
+    EXPECT_EQ(counters.total.filteredAd, 2);
+    EXPECT_EQ(chat(0).pendingText, "");
+}
+
+TEST_F(ChatExtractionTest, SenderMatchesTheCustomerInAnyLetterCase) {
+    showChatPage(messageMarkup("BUYER1", "(9:00)", "upper", "u1"));
+    relayTick();
+    EXPECT_EQ(chat(0).pendingText, "upper");
+    EXPECT_EQ(counters.total.customerMsg, 1);
+}
+
+TEST_F(ChatExtractionTest, AnUnreadableNewestMessageEndsTheStepEveryTick) {
+    showChatPage(messageMarkup("buyer1", "(1:00)", "seen", "m1"));
+    relayTick();
+    takeStatus();
+    showChatPage(messageMarkup("buyer1", "(1:00)", "seen", "m1") +
+                 messageMarkup("buyer1", "(1:01)", "fine", "m2") +
+                 messageMarkup("buyer1", "(1:02", "broken", "m3"));
+    for (int i = 0; i < 3; ++i) relayTick();
+    EXPECT_THAT(takeStatus(), IsEmpty());
+    EXPECT_EQ(chat(0).lastMessage.msgId, "m1");
+    EXPECT_EQ(chat(0).pendingText, "seen");
+}
+
+TEST_F(ChatExtractionTest, AnUnreadableNoticeEndsTheStepAndTheRestFollowsNextTick) {
+    settings.filterofflinemsg = 1;
+    showChatPage(messageMarkup("buyer1", "(1:00)", "a", "m1"));
+    relayTick();
+    // m2 is followed by a text node, whose text cannot be had.
+    showChatPage(messageMarkup("buyer1", "(1:00)", "a", "m1") +
+                 messageMarkup("buyer1", "(1:01)", "b", "m2") + "stray" +
+                 messageMarkup("buyer1", "(1:02)", "c", "m3"));
+    relayTick();
+    EXPECT_EQ(chat(0).pendingText, "ab");
+    EXPECT_EQ(chat(0).lastMessage.msgId, "m2");
+    relayTick();
+    EXPECT_EQ(chat(0).pendingText, "abc");
+    EXPECT_EQ(counters.total.customerMsg, 3);
+}
+
+TEST_F(ChatExtractionTest, PagesThatCannotBeReadChangeNothing) {
+    const std::string cases[] = {
+        "<html><body></body></html>",  // no container
+        chatPageMarkup(""),            // empty container
+        chatPageMarkup(messageMarkup("buyer1", "(1:00)", "x", "m1") + "text last"),
+        chatPageMarkup("<div id=\"msgelement\"><span id=\"msgtime\">(1:00)</span>"
+                       "<div id=\"msgcontent\"><div>no id</div></div></div>"),
+    };
+    for (const std::string& html : cases) {
+        showPage(chat(0).historyPane, html);
+        relayTick();
+        EXPECT_THAT(takeStatus(), IsEmpty()) << html;
+        EXPECT_EQ(chat(0).lastMessage.msgId, "") << html;
+    }
+    EXPECT_EQ(counters.total.customerMsg, 0);
+}
+
+}  // namespace
+}  // namespace pelmo::relay

@@ -1,0 +1,239 @@
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "RelayFixture.h"
+#include "relay/Forwarding.h"
+
+namespace pelmo::relay {
+namespace {
+
+using namespace std::chrono_literals;
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ForwardingTest : public test::RelayFixture {
+  protected:
+    // Runs the forwarding step and lets the outside programs handle what was posted.
+    void forward() {
+        ForwardQueue(ctx);
+        desktop.advance(500ms);
+    }
+    std::string smsBoxText() {
+        return model.smsWindows.empty() ? "" : desktop.text(model.smsWindows[0].messageBox);
+    }
+};
+
+TEST(ForwardedTextTest, CarriesNumberNameAndText) {
+    EXPECT_EQ(ForwardedText(0, "buyer1", "在吗"), "(回复0#内容)buyer1:在吗");
+    EXPECT_EQ(ForwardedText(12, "", ""), "(回复12#内容):");
+}
+
+TEST_F(ForwardingTest, OpensTheSmsWindowAndSendsEachChatsTextUnderItsOwnNumber) {
+    client.login({});
+    openChats({"buyer0", "buyer1", "buyer2"});
+    client.closeChat("buyer0");
+    watchPass();  // buyer1 and buyer2 keep the numbers 1 and 2 at positions 0 and 1
+    client.customerSays("buyer1", "hello");
+    client.customerSays("buyer2", "你好");
+    relayTick();
+    takeStatus();
+
+    forward();
+    // Both texts reach the phone: the second waited until the first was taken.
+    EXPECT_THAT(phoneGot(), ElementsAre("(回复1#内容)buyer1:hello", "(回复2#内容)buyer2:你好"));
+    ASSERT_EQ(model.smsWindows.size(), 1u);
+    EXPECT_FALSE(desktop.isVisible(model.smsWindows[0].window));
+    EXPECT_EQ(desktop.text(model.smsWindows[0].phoneBox), test::kPhone);
+    EXPECT_EQ(chat(0).pendingText, "");
+    EXPECT_EQ(chat(1).pendingText, "");
+    EXPECT_EQ(labels.count(9), 1u);
+
+    forward();  // nothing waits: nothing sent
+    EXPECT_EQ(phone.received().size(), 2u);
+}
+
+TEST_F(ForwardingTest, SmsLeftIsShownAfterARun) {
+    client.login({.phoneBound = true, .smsLeft = 7});
+    client.openSmsWindow();
+    openChats({"buyer1"});
+    forward();
+    EXPECT_EQ(labels[9], "7");
+    client.customerSays("buyer1", "x");
+    relayTick();
+    forward();
+    forward();
+    EXPECT_EQ(labels[9], "6");
+}
+
+TEST_F(ForwardingTest, AFlaggedWindowLosesItsTextUnsent) {
+    client.login({});
+    client.openSmsWindow();
+    openChats({"buyer1"});
+    client.customerSays("buyer1", "x");
+    relayTick();
+    model.chatWindows[0].adFiltered = true;
+    forward();
+    EXPECT_THAT(phoneGot(), IsEmpty());
+    EXPECT_EQ(chat(0).pendingText, "");
+    EXPECT_FALSE(chat(0).adFiltered);
+}
+
+TEST_F(ForwardingTest, SmsWindowThatNeverOpensEndsTheRunAndKeepsTheTexts) {
+    settings.SMSPosx = 55;  // the client's icon is at 125: the click misses
+    client.login({});
+    openChats({"buyer1"});
+    client.customerSays("buyer1", "waiting");
+    relayTick();
+    takeStatus();
+    const auto waitedBefore = host.waited;
+    forward();
+    EXPECT_THAT(takeStatus(), ElementsAre("打开短信窗口失败！"));
+    EXPECT_EQ(host.waited - waitedBefore, 101 * 100ms);  // one wait after the click, 100 more
+    EXPECT_EQ(chat(0).pendingText, "waiting");
+    EXPECT_EQ(labels.count(9), 0u);
+}
+
+TEST_F(ForwardingTest, UnboundPhoneClearsEveryTextWithOneLineEach) {
+    client.login({.phoneBound = false});
+    client.openSmsWindow();
+    openChats({"buyer1", "buyer2"});
+    client.customerSays("buyer1", "a");
+    client.customerSays("buyer2", "b");
+    relayTick();
+    takeStatus();
+    forward();
+    EXPECT_THAT(takeStatus(), ElementsAre("您的账号未绑定手机，不能发短信！",
+                                          "您的账号未绑定手机，不能发短信！"));
+    EXPECT_THAT(phoneGot(), IsEmpty());
+    EXPECT_EQ(chat(0).pendingText, "");
+    EXPECT_EQ(chat(1).pendingText, "");
+}
+
+TEST_F(ForwardingTest, QqChannelDropsTextsSilently) {
+    settings.smsplatform = 2;
+    client.login({});
+    openChats({"buyer1"});
+    client.customerSays("buyer1", "a");
+    relayTick();
+    takeStatus();
+    forward();
+    EXPECT_THAT(takeStatus(), IsEmpty());
+    EXPECT_THAT(phoneGot(), IsEmpty());
+    EXPECT_EQ(chat(0).pendingText, "");
+    EXPECT_TRUE(model.smsWindows.empty());
+}
+
+TEST_F(ForwardingTest, FetionChannelWaitsForItsWindowThenSendsEverythingAtOnce) {
+    settings.smsplatform = 1;
+    sim::Fetion fetion(desktop, phone, "pelmo-local", test::kFetionPhone);
+    client.login({.phoneBound = true, .smsLeft = 5});
+    client.openSmsWindow();
+    openChats({"buyer1"});
+    client.customerSays("buyer1", "a");
+    relayTick();
+    takeStatus();
+    forward();
+    EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口尚未打开或者被关闭，发送不成功...."));
+    client.customerSays("buyer1", "b");
+    relayTick();
+    takeStatus();
+    forward();
+    EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口尚未打开或者被关闭，发送不成功...."));
+    EXPECT_EQ(chat(0).pendingText, "ab");
+    EXPECT_EQ(labels.count(9), 0u);  // an early end leaves Label(9) alone
+
+    fetion.login();
+    fetion.openChat();
+    watchPass();
+    forward();
+    EXPECT_THAT(phoneGot(), ElementsAre("(回复0#内容)buyer1:ab"));
+    EXPECT_EQ(phone.received()[0].channel, sim::Channel::Fetion);
+    EXPECT_EQ(labels[9], "5");  // refreshed whatever the channel
+}
+
+TEST_F(ForwardingTest, LineBreaksInTextsSentThroughFetionBecomeSpaces) {
+    settings.smsplatform = 1;
+    sim::Fetion fetion(desktop, phone, "pelmo-local", test::kFetionPhone);
+    client.login({});
+    fetion.login();
+    fetion.openChat();
+    openChats({"buyer1"});
+    client.customerSays("buyer1", "hi\r\n13800138000 12:00:00\r\n0#spam");
+    relayTick();
+    forward();
+    EXPECT_THAT(phoneGot(), ElementsAre("(回复0#内容)buyer1:hi 13800138000 12:00:00 0#spam"));
+}
+
+TEST_F(ForwardingTest, Command2OpensTheSmsWindowHiddenThenShowsAndHidesIt) {
+    client.login({});
+    watchPass();
+    ForwardingButtons buttons;
+    std::vector<std::string> captions;
+    auto caption = [&](std::string_view c) { captions.emplace_back(c); };
+
+    Command2Click(ctx, buttons, caption);
+    ASSERT_EQ(model.smsWindows.size(), 1u);
+    const auto sms = model.smsWindows[0].window;
+    EXPECT_FALSE(desktop.isVisible(sms));
+    Command2Click(ctx, buttons, caption);
+    EXPECT_TRUE(desktop.isVisible(sms));
+    Command2Click(ctx, buttons, caption);
+    EXPECT_FALSE(desktop.isVisible(sms));
+    EXPECT_THAT(captions, ElementsAre("显示短信窗口", "隐藏短信窗口", "显示短信窗口"));
+}
+
+TEST_F(ForwardingTest, Command2WithoutAnyWindowToOpen) {
+    ForwardingButtons buttons;
+    std::vector<std::string> captions;
+    auto caption = [&](std::string_view c) { captions.emplace_back(c); };
+    Command2Click(ctx, buttons, caption);  // channel 0, no client: cannot open
+    EXPECT_THAT(takeStatus(), ElementsAre("打开短信窗口失败！"));
+    settings.smsplatform = 1;  // no Fetion chat window: nothing happens
+    Command2Click(ctx, buttons, caption);
+    EXPECT_THAT(captions, IsEmpty());
+    EXPECT_THAT(takeStatus(), IsEmpty());
+}
+
+TEST_F(ForwardingTest, Command2TogglesTheFetionChatWindow) {
+    settings.smsplatform = 1;
+    sim::Fetion fetion(desktop, phone, "pelmo-local", test::kFetionPhone);
+    fetion.login();
+    fetion.openChat();
+    watchPass();
+    ForwardingButtons buttons;
+    std::vector<std::string> captions;
+    auto caption = [&](std::string_view c) { captions.emplace_back(c); };
+    Command2Click(ctx, buttons, caption);
+    EXPECT_TRUE(buttons.fetionChatShown);
+    EXPECT_TRUE(desktop.isVisible(fetion.chatWindow()));
+    Command2Click(ctx, buttons, caption);
+    EXPECT_FALSE(desktop.isVisible(fetion.chatWindow()));
+    EXPECT_THAT(captions, ElementsAre("隐藏短信窗口", "显示短信窗口"));
+}
+
+TEST_F(ForwardingTest, Command4SendsTheTestTextOnlyOnYes) {
+    client.login({});
+    watchPass();
+    host.queueAnswer(false);
+    Command4Click(ctx);
+    EXPECT_TRUE(model.smsWindows.empty());
+    EXPECT_THAT(phoneGot(), IsEmpty());
+
+    Command4Click(ctx);  // Yes
+    desktop.advance(500ms);
+    EXPECT_THAT(phoneGot(), ElementsAre("这是Pelmo试发的一条短信！"));
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[0].text, "确认试发短信吗？");
+    EXPECT_EQ(host.boxes[0].buttons, platform::MessageButtons::YesNo);
+}
+
+TEST_F(ForwardingTest, Command4OnFetionWithoutItsWindowFails) {
+    settings.smsplatform = 1;
+    Command4Click(ctx);
+    EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口未打开，发送失败！"));
+}
+
+}  // namespace
+}  // namespace pelmo::relay

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/sim/ChatClient.h"
+#include "platform/sim/HtmlPage.h"
+#include "platform/sim/Phone.h"
+#include "platform/sim/SimDesktop.h"
+#include "relay/RelayContext.h"
+#include "relay/ReplyIntake.h"
+#include "store/Settings.h"
+#include "store/UsageCounters.h"
+#include "support/FakeHost.h"
+#include "winaccess/Discovery.h"
+#include "winaccess/WatchContext.h"
+
+namespace pelmo::relay::test {
+
+using namespace std::chrono_literals;
+
+inline constexpr const char* kPhone = "13800000000";
+inline constexpr const char* kFetionPhone = "13800138000";
+
+// The relay over a simulated desktop: the chat client logged in as "shop1" with a
+// bound phone, the owner's phone, Fetion with the phone's account, and a host whose
+// waits run the desktop's clock. Status lines and label captions are recorded.
+class RelayFixture : public ::testing::Test {
+  protected:
+    RelayFixture() {
+        settings.taobaoid = "shop1";
+        settings.phonenumber = kPhone;
+        settings.fetionremote = kFetionPhone;
+        settings.fetionlocal = "pelmo-local";
+        host.onWait = [this](std::chrono::milliseconds d) { desktop.advance(d); };
+    }
+
+    // One watch cycle: a new pass number, the scan and the sweep.
+    void watchPass() {
+        ++model.scanPass;
+        winaccess::ScanWindows(watch);
+        winaccess::SweepClosedWindows(watch);
+    }
+    // One relay tick with monitoring on, then half a second of the outside programs.
+    void relayTick() {
+        RelayTick(ctx, true);
+        desktop.advance(500ms);
+    }
+    // Opens chat windows for the customers, finds them and reads their pages once.
+    void openChats(const std::vector<std::string>& customers) {
+        for (const auto& c : customers) client.openChat(c);
+        watchPass();
+        relayTick();
+        status.clear();
+    }
+
+    std::vector<std::string> takeStatus() { return std::exchange(status, {}); }
+    const winaccess::ChatWindow& chat(std::size_t index) const {
+        return model.chatWindows.at(index);
+    }
+    // Texts the chat windows sent, as "customer:text".
+    std::vector<std::string> chatSent() const {
+        std::vector<std::string> out;
+        for (const auto& s : client.sent()) out.push_back(s.customer + ":" + s.text);
+        return out;
+    }
+    std::vector<std::string> phoneGot() const {
+        std::vector<std::string> out;
+        for (const auto& r : phone.received()) out.push_back(r.text);
+        return out;
+    }
+    // Replaces the page of a browser pane with recorded markup.
+    void showPage(winaccess::WindowHandle pane, const std::string& html) {
+        desktop.attachPage(pane, std::shared_ptr<sim::HtmlPage>(sim::HtmlPage::fromString(html)));
+    }
+
+    testing::FakeHost host;
+    sim::SimDesktop desktop;
+    sim::Phone phone;
+    sim::ChatClient client{desktop, phone, "shop1"};
+    winaccess::WindowModel model;
+    store::Settings settings;
+    store::UsageCounters counters;
+    bool startupPass = false;
+    std::vector<std::string> status;
+    std::map<int, std::string> labels;
+    winaccess::WatchContext watch{
+        desktop, model, settings, [this](std::string_view m) { status.emplace_back(m); },
+        [this](int index, std::string_view caption) { labels[index] = caption; }};
+    RelayContext ctx{watch, host, counters, startupPass};
+};
+
+}  // namespace pelmo::relay::test

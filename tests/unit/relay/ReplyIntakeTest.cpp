@@ -1,0 +1,252 @@
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "PageMarkup.h"
+#include "RelayFixture.h"
+#include "relay/Forwarding.h"
+#include "relay/ReplyIntake.h"
+
+namespace pelmo::relay {
+namespace {
+
+using namespace std::chrono_literals;
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+class ReplyIntakeTest : public test::RelayFixture {
+  protected:
+    // Chats buyer0..buyer3 with the numbers 0..3, the SMS window and Fetion open.
+    void SetUp() override {
+        client.login({});
+        client.openSmsWindow();
+        fetion.login();
+        fetion.openChat();
+        openChats({"buyer0", "buyer1", "buyer2", "buyer3"});
+    }
+    // One tick, then what the chat windows sent.
+    std::vector<std::string> tickAndCollect() {
+        relayTick();
+        desktop.advance(500ms);
+        return chatSent();
+    }
+
+    sim::Fetion fetion{desktop, phone, "pelmo-local", test::kFetionPhone};
+};
+
+struct ReplyCase {
+    std::string fromPhone;
+    std::vector<std::string> delivered;
+    std::vector<std::string> statusAfterShown;  // status lines after the message line
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << '"' << c.fromPhone << '"'; }
+
+class SmsReplyTable : public ReplyIntakeTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(SmsReplyTable, DeliversWhatTheConventionGives) {
+    phone.replyBySms(GetParam().fromPhone);
+    EXPECT_EQ(tickAndCollect(), GetParam().delivered);
+    auto lines = takeStatus();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines.front(), StartsWith(test::kPhone));
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, GetParam().statusAfterShown);
+    EXPECT_EQ(counters.total.responseMsg, 1);
+    EXPECT_EQ(counters.today.responseMsg, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmsReplyTable,
+    ::testing::Values(
+        ReplyCase{"3#ok", {"buyer3:ok"}, {}}, ReplyCase{"x)3#ok", {"buyer3:ok"}, {}},
+        ReplyCase{"3#ok#more", {"buyer3:ok"}, {}},
+        ReplyCase{" 1 #line1\r\nline2", {"buyer1:line1\r\nline2"}, {}}, ReplyCase{"ok", {}, {}},
+        ReplyCase{"x#ok", {}, {}}, ReplyCase{"#", {}, {}}, ReplyCase{"x)#", {}, {}},
+        ReplyCase{"9#ok", {}, {"回复的聊天窗口(9)不存在，回复未送出。"}},
+        ReplyCase{"99999999999#a", {}, {"回复的聊天窗口(99999999999)不存在，回复未送出。"}}));
+
+class FetionReplyTable : public ReplyIntakeTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(FetionReplyTable, DeliversWhatTheConventionGives) {
+    phone.replyByFetion(GetParam().fromPhone);
+    EXPECT_EQ(tickAndCollect(), GetParam().delivered);
+    EXPECT_EQ(takeStatus(), GetParam().statusAfterShown);
+    EXPECT_EQ(counters.total.responseMsg, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FetionReplyTable,
+    ::testing::Values(ReplyCase{"3#ok", {"buyer3:ok"}, {}}, ReplyCase{"x#ok", {"buyer0:ok"}, {}},
+                      ReplyCase{"2#ok#more", {"buyer2:ok"}, {}}, ReplyCase{"#ok", {}, {}},
+                      ReplyCase{"ok", {}, {}},
+                      ReplyCase{"7#ok", {}, {"回复的聊天窗口(7)不存在，回复未送出。"}}));
+
+TEST_F(ReplyIntakeTest, EmptyReplyTextsReachTheirChatWithoutHarm) {
+    for (const char* text : {"0#", "0##"}) phone.replyBySms(text), relayTick();
+    desktop.advance(500ms);
+    EXPECT_EQ(counters.total.responseMsg, 2);
+    // Nothing goes anywhere else.
+    for (const std::string& sent : chatSent()) EXPECT_THAT(sent, StartsWith("buyer0:"));
+}
+
+TEST_F(ReplyIntakeTest, EmptyPhoneNumberRecognisesNoSmsSender) {
+    settings.phonenumber = "";
+    phone.replyBySms("0#ok");
+    EXPECT_THAT(tickAndCollect(), IsEmpty());
+    EXPECT_EQ(counters.total.responseMsg, 1);  // every new history message counts
+}
+
+TEST_F(ReplyIntakeTest, OurOwnForwardInTheSmsHistoryIsCountedButNeverDelivered) {
+    client.customerSays("buyer0", "hi");
+    relayTick();
+    ForwardQueue(ctx);
+    desktop.advance(500ms);
+    takeStatus();
+    EXPECT_THAT(tickAndCollect(), IsEmpty());
+    // The client shows the sent text in its history: counted and shown once.
+    EXPECT_THAT(takeStatus(),
+                ElementsAre(AllOf(StartsWith("shop1("), EndsWith(")说:(回复0#内容)buyer0:hi"))));
+    EXPECT_EQ(counters.total.responseMsg, 1);
+}
+
+TEST_F(ReplyIntakeTest, FirstTickAfterStartUpRecordsRepliesWithoutDelivering) {
+    phone.replyBySms("1#old sms");
+    phone.replyByFetion("1#old fetion");
+    startupPass = true;
+    EXPECT_THAT(tickAndCollect(), IsEmpty());
+    EXPECT_FALSE(startupPass);
+    EXPECT_EQ(counters.total.responseMsg, 1);  // the SMS one; Fetion text is only taken as seen
+    EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:1#old sms")));
+    EXPECT_THAT(tickAndCollect(), IsEmpty());  // and not later either
+}
+
+TEST_F(ReplyIntakeTest, RepliesNameTheChatsNumberNotItsPosition) {
+    client.closeChat("buyer0");
+    watchPass();
+    takeStatus();
+    phone.replyBySms("1#to one");
+    phone.replyByFetion("3#to three");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:to one", "buyer3:to three"));
+    takeStatus();
+    phone.replyBySms("0#to zero");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:to one", "buyer3:to three"));
+    // (the two delivered replies show on their pages as the owner's messages)
+    EXPECT_THAT(takeStatus(), ::testing::Contains("回复的聊天窗口(0)不存在，回复未送出。"));
+}
+
+TEST_F(ReplyIntakeTest, AReplyToAWindowThatIsNoLongerTheCustomersIsDropped) {
+    client.closeChat("buyer2");  // gone, but not yet swept from the model
+    phone.replyByFetion("2#late");
+    EXPECT_THAT(tickAndCollect(), IsEmpty());
+    EXPECT_THAT(takeStatus(), ElementsAre("回复的聊天窗口(2)已关闭或已更换，回复未送出。"));
+
+    desktop.setTitle(chat(1).window, "somebody - shop1");
+    phone.replyByFetion("1#wrong person");
+    EXPECT_THAT(tickAndCollect(), IsEmpty());
+    EXPECT_THAT(takeStatus(), ElementsAre("回复的聊天窗口(1)已关闭或已更换，回复未送出。"));
+}
+
+TEST_F(ReplyIntakeTest, SeveralFetionEntriesInOneTickAreEachDelivered) {
+    phone.replyByFetion("0#first");
+    phone.replyByFetion("2#second");
+    phone.replyByFetion("0#third");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer0:first", "buyer2:second", "buyer0:third"));
+    EXPECT_EQ(counters.total.responseMsg, 3);
+}
+
+TEST_F(ReplyIntakeTest, OurOwnFetionEntriesAreNeitherCountedNorDelivered) {
+    settings.smsplatform = 1;
+    client.customerSays("buyer1", "a");
+    relayTick();
+    ForwardQueue(ctx);
+    phone.replyByFetion("1#answer");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:answer"));
+    EXPECT_EQ(counters.total.responseMsg, 1);
+}
+
+TEST_F(ReplyIntakeTest, AClearedFetionHistoryIsReadAgainOnlyPastTheRememberedLength) {
+    phone.replyByFetion("0#one");
+    tickAndCollect();
+    const std::string remembered = model.fetionHistoryText;
+    desktop.setText(fetion.historyBox(), "");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer0:one"));
+    EXPECT_EQ(model.fetionHistoryText, remembered);
+}
+
+TEST_F(ReplyIntakeTest, FetionHeaderAcceptsTheAccountInAnyLetterCase) {
+    settings.fetionremote = "Phone-Acct";
+    desktop.setText(fetion.historyBox(),
+                    model.fetionHistoryText + "phone-acct 14:03:22\r\n1#case\r\n");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:case"));
+}
+
+// The SMS window's page: a "content" container without messages and the history
+// table under "History".
+std::string smsHistoryPage(const std::string& rows) {
+    return "<html><body><div id=\"content\"><div id=\"tip\">no new message</div></div>"
+           "<div id=\"History\"><table><tbody>" +
+           rows + "</tbody></table></div></body></html>";
+}
+
+std::string historyRow(const std::string& sender, const std::string& text, const std::string& id) {
+    return "<tr id=\"msgelement\"><td><span id=\"sendername\">" + sender +
+           "</span><span id=\"msgtime\">(09:13:47)</span></td><td><div id=\"msgcontent\"><div "
+           "msgid=\"" +
+           id + "\">" + text + "</div></div></td></tr>";
+}
+
+TEST_F(ReplyIntakeTest, RepliesAreReadFromTheHistoryTableWhenTheContainerHasNone) {
+    showPage(model.smsWindows[0].historyPane,
+             smsHistoryPage(historyRow("shop1", "(回复1#内容)buyer1:x", "s1") +
+                            historyRow(test::kPhone, "1#from history", "s2")));
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:from history"));
+    EXPECT_THAT(takeStatus(),
+                ElementsAre(std::string(test::kPhone) + "(09:13:47)说:1#from history"));
+}
+
+TEST_F(ReplyIntakeTest, SmsPagesThatCannotBeReadChangeNothing) {
+    const std::string cases[] = {
+        // The recorded history page has no "content" container at all.
+        "<html><body><div id=\"History\"><table><tbody>" + historyRow(test::kPhone, "1#x", "a1") +
+            "</tbody></table></div></body></html>",
+        smsHistoryPage(""),  // an empty table
+        "<html><body><div id=\"content\"><div id=\"tip\"></div></div><div id=\"History\">"
+        "</div></body></html>",
+        "<html><body><div id=\"content\"><div id=\"tip\"></div>text</div></body></html>",
+        // A text node where the walk starts.
+        "<html><body><div id=\"content\"><div id=\"tip\"></div></div><div id=\"History\">"
+        "<div><div>" +
+            historyRow(test::kPhone, "1#x", "a1") + "trailing text</div></div></div></body></html>",
+    };
+    for (const std::string& html : cases) {
+        showPage(model.smsWindows[0].historyPane, html);
+        EXPECT_THAT(tickAndCollect(), IsEmpty()) << html;
+        EXPECT_THAT(takeStatus(), IsEmpty()) << html;
+    }
+    EXPECT_EQ(counters.total.responseMsg, 0);
+}
+
+TEST_F(ReplyIntakeTest, MalformedRepliesNeverCrashOrMisdeliver) {
+    std::string nul("0#a\0b", 5);
+    std::string huge = "1#" + std::string(1 << 20, 'z');
+    for (const std::string& text : {nul, huge, std::string("\r\n#\r\n"), std::string("\0#\0", 3)}) {
+        phone.replyByFetion(text);
+        relayTick();
+        phone.replyBySms(text);
+        relayTick();
+    }
+    desktop.advance(1s);
+    for (const std::string& sent : chatSent()) {
+        EXPECT_TRUE(sent.rfind("buyer0:", 0) == 0 || sent.rfind("buyer1:", 0) == 0)
+            << sent.substr(0, 40);
+    }
+}
+
+}  // namespace
+}  // namespace pelmo::relay
