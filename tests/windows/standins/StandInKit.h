@@ -1,0 +1,76 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PageTree.h"
+
+// What the stand-in outside programs share: windows of any class name whose text
+// lives in the window (WM_SETTEXT / WM_GETTEXT), Enter and click handlers, browser
+// panes that hand their page to other processes on "WM_HTML_GETOBJECT", a hidden
+// command window the tests talk to with WM_COPYDATA, and the record file that
+// tells the tests what the program sent.
+namespace standin {
+
+std::wstring wide(std::string_view utf8);
+std::string utf8(std::wstring_view wide);
+// "(HH:MM:SS)" of the local time.
+std::wstring clockText();
+
+struct Behaviour {
+    std::function<void()> onEnter;
+    std::function<void(int x, int y)> onClick;
+    Page* page = nullptr;  // answers WM_HTML_GETOBJECT when set
+    class Program* owner = nullptr;
+};
+
+class Program {
+  public:
+    // Command line: the arguments after the program name; the last one is the
+    // record file.
+    Program();
+    ~Program();
+
+    const std::vector<std::wstring>& args() const { return args_; }
+
+    // A window of that class (registered on first use); parent 0 makes a top-level
+    // window. The behaviour lives as long as the program.
+    HWND window(const std::wstring& className, const std::wstring& title, HWND parent,
+                Behaviour behaviour = {});
+    // "Shell Embedding" > "Shell DocObject View" > "Internet Explorer_Server" showing page.
+    HWND browser(HWND parent, Page& page);
+
+    // One line of tab-separated fields in the record file (line breaks escaped).
+    void record(const std::vector<std::wstring>& fields);
+    // Runs fn on the program's thread after delay.
+    void after(std::chrono::milliseconds delay, std::function<void()> fn);
+    // Commands from the test: verb and tab-separated arguments.
+    void onCommand(std::function<void(const std::vector<std::wstring>& words)> handler);
+
+    static std::wstring text(HWND window);
+    // Runs the message loop until "quit" comes.
+    int run();
+
+  private:
+    static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handle(HWND, UINT, WPARAM, LPARAM, Behaviour*);
+
+    std::vector<std::wstring> args_;
+    std::wstring recordFile_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    std::vector<std::wstring> registered_;
+    std::map<UINT_PTR, std::function<void()>> timers_;
+    UINT_PTR nextTimer_ = 1;
+    HWND commandWindow_ = nullptr;
+    UINT getObjectMessage_ = 0;
+    std::function<void(const std::vector<std::wstring>&)> commandHandler_;
+};
+
+}  // namespace standin

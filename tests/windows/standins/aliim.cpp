@@ -1,0 +1,184 @@
+// Stand-in for the AliWangWang 2009 chat client: main window with its toolbar, the
+// send-mobile-SMS window (opened by a click on the toolbar's SMS icon, some time
+// later) and one chat window per customer, each with its chat page in a browser
+// pane. Enter in an input box sends what it holds, also while the window is hidden.
+//
+// aliim.exe <account> [--smsx <x>] [--unbound] <record file>
+// Records: "sms <phone> <text>" for every SMS sent, "chat <customer> <text>" for
+// every chat reply sent. Commands: "customer <name> <text>" (a customer writes;
+// opens the chat window when needed), "notice <name> <text>" (a bare text after the
+// newest message), "close <name>", "opensms", "closesms", "phone <number> <text>"
+// (an SMS from a phone shows in the SMS history), "hang <ms>", "quit".
+#include <map>
+#include <memory>
+
+#include "StandInKit.h"
+
+namespace {
+
+using standin::Page;
+using standin::Program;
+
+struct Chat {
+    HWND window = nullptr;
+    HWND input = nullptr;
+    std::unique_ptr<Page> page;
+    standin::Node* content = nullptr;
+};
+
+class ChatClient {
+  public:
+    explicit ChatClient(Program& program) : p_(program) {
+        const auto& args = p_.args();
+        account_ = args.size() > 1 ? args[0] : L"shop";
+        for (size_t i = 1; i + 1 < args.size(); ++i) {
+            if (args[i] == L"--smsx" && i + 2 < args.size()) smsx_ = std::stoi(args[++i]);
+            if (args[i] == L"--unbound") bound_ = false;
+        }
+        smsHistory_ = standin::add(smsPage_, smsPage_.body(), L"DIV", {{L"id", L"History"}});
+        standin::Node* table =
+            standin::add(smsPage_, smsHistory_, L"TABLE", {{L"class", L"history"}});
+        smsRows_ = standin::add(smsPage_, table, L"TBODY", {});
+
+        main_ = p_.window(L"StandardFrame", account_ + L"-阿里旺旺2009", nullptr);
+        p_.window(L"StandardButton", L"", main_);
+        standin::Behaviour toolbar;
+        toolbar.onClick = [this](int x, int y) {
+            if (x >= smsx_ - 12 && x <= smsx_ + 12 && y >= 0 && y <= 24) {
+                p_.after(std::chrono::milliseconds(300), [this] { openSms(); });
+            }
+        };
+        p_.window(L"StandardWindow_FixedToolBar", L"", main_, std::move(toolbar));
+        p_.window(L"StandardWindow_FixedToolBar", L"", main_);
+        p_.onCommand([this](const std::vector<std::wstring>& w) { command(w); });
+    }
+
+  private:
+    void command(const std::vector<std::wstring>& w) {
+        const std::wstring& verb = w[0];
+        if (verb == L"customer" && w.size() > 2) {
+            Chat& c = chat(w[1]);
+            appendChatMessage(c, w[1], w[2]);
+        } else if (verb == L"notice" && w.size() > 2) {
+            Chat& c = chat(w[1]);
+            Page::append(c.content, c.page->text(w[2]));
+        } else if (verb == L"close" && w.size() > 1) {
+            auto it = chats_.find(w[1]);
+            if (it != chats_.end()) {
+                DestroyWindow(it->second.window);
+                closedPages_.push_back(std::move(it->second.page));
+                chats_.erase(it);
+            }
+        } else if (verb == L"opensms") {
+            openSms();
+        } else if (verb == L"closesms" && sms_) {
+            DestroyWindow(sms_);
+            sms_ = nullptr;
+        } else if (verb == L"phone" && w.size() > 2) {
+            appendSmsHistory(w[1], w[2]);
+        }
+    }
+
+    Chat& chat(const std::wstring& customer) {
+        Chat& c = chats_[customer];
+        if (c.window) return c;
+        c.page = std::make_unique<Page>();
+        c.content = standin::add(*c.page, c.page->body(), L"DIV", {{L"id", L"content"}});
+        c.window = p_.window(L"StandardFrame", customer + L" - " + account_, nullptr);
+        p_.browser(c.window, *c.page);
+        // An advertising pane after the history: only the first browser is the chat.
+        p_.browser(c.window, adPage_);
+        p_.window(L"RichEditComponent", L"", c.window);
+        standin::Behaviour input;
+        input.onEnter = [this, customer] { sendChat(customer); };
+        c.input = p_.window(L"RichEditComponent", L"", c.window, std::move(input));
+        return c;
+    }
+
+    void appendChatMessage(Chat& c, const std::wstring& sender, const std::wstring& text) {
+        Page& page = *c.page;
+        standin::Node* message = standin::add(page, c.content, L"DIV", {{L"id", L"msgelement"}});
+        standin::Node* head = standin::add(page, message, L"DIV", {{L"class", L"msghead"}});
+        standin::add(page, head, L"SPAN", {{L"id", L"sendername"}}, sender);
+        standin::add(page, head, L"SPAN", {{L"id", L"msgtime"}}, standin::clockText());
+        standin::Node* content = standin::add(page, message, L"DIV", {{L"id", L"msgcontent"}});
+        standin::add(page, content, L"DIV", {{L"class", L"text"}, {L"msgid", nextMsgId()}}, text);
+    }
+
+    void appendSmsHistory(const std::wstring& sender, const std::wstring& text) {
+        Page& page = smsPage_;
+        standin::Node* row = standin::add(page, smsRows_, L"TR", {{L"id", L"msgelement"}});
+        standin::Node* who = standin::add(page, row, L"TD", {});
+        standin::add(page, who, L"SPAN", {{L"id", L"sendername"}}, sender);
+        standin::add(page, who, L"SPAN", {{L"id", L"msgtime"}}, standin::clockText());
+        standin::Node* cell = standin::add(page, row, L"TD", {});
+        standin::Node* content = standin::add(page, cell, L"DIV", {{L"id", L"msgcontent"}});
+        standin::add(page, content, L"DIV", {{L"msgid", nextMsgId()}}, text);
+    }
+
+    void sendChat(const std::wstring& customer) {
+        auto it = chats_.find(customer);
+        if (it == chats_.end()) return;
+        Chat& c = it->second;
+        const std::wstring text = Program::text(c.input);
+        if (text.empty()) return;
+        SetWindowTextW(c.input, L"");
+        p_.record({L"chat", customer, text});
+        appendChatMessage(c, account_, text);
+    }
+
+    void openSms() {
+        if (sms_) return;
+        const std::wstring title =
+            L"发送手机短信 - [" + account_ + L"]" + (bound_ ? L" (已绑定手机)" : L"");
+        sms_ = p_.window(L"StandardFrame", title, nullptr);
+        p_.window(L"EditComponent", L"", sms_);
+        smsPhone_ = p_.window(L"ComboBoxComponent", L"", sms_);
+        p_.browser(sms_, smsPage_);
+        smsLeft_ = p_.window(L"EditComponent", std::to_wstring(smsCount_), sms_);
+        standin::Behaviour message;
+        message.onEnter = [this] { sendSms(); };
+        smsMessage_ = p_.window(L"EditComponent", L"", sms_, std::move(message));
+        p_.window(L"EditComponent", L"", sms_);
+    }
+
+    void sendSms() {
+        const std::wstring text = Program::text(smsMessage_);
+        if (text.empty()) return;
+        SetWindowTextW(smsMessage_, L"");
+        p_.record({L"sms", Program::text(smsPhone_), text});
+        appendSmsHistory(account_, text);
+        if (smsCount_ > 0) --smsCount_;
+        SetWindowTextW(smsLeft_, std::to_wstring(smsCount_).c_str());
+    }
+
+    std::wstring nextMsgId() {
+        return std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++msgCount_);
+    }
+
+    Program& p_;
+    std::wstring account_;
+    int smsx_ = 125;
+    bool bound_ = true;
+    HWND main_ = nullptr;
+    HWND sms_ = nullptr;
+    HWND smsPhone_ = nullptr;
+    HWND smsLeft_ = nullptr;
+    HWND smsMessage_ = nullptr;
+    int smsCount_ = 20;
+    Page smsPage_;
+    standin::Node* smsHistory_ = nullptr;
+    standin::Node* smsRows_ = nullptr;
+    Page adPage_;
+    std::map<std::wstring, Chat> chats_;
+    std::vector<std::unique_ptr<Page>> closedPages_;
+    int msgCount_ = 0;
+};
+
+}  // namespace
+
+int main() {
+    Program program;
+    ChatClient client(program);
+    return program.run();
+}
