@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,11 @@ TEST_F(ReplyIntakeTest, FetionHeaderAcceptsTheAccountInAnyLetterCase) {
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:case"));
 }
 
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(PELMO_FIXTURES_DIR) + "/pages/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // The SMS window's page: a "content" container without messages and the history
 // table under "History".
 std::string smsHistoryPage(const std::string& rows) {
@@ -202,19 +209,17 @@ std::string historyRow(const std::string& sender, const std::string& text, const
 }
 
 TEST_F(ReplyIntakeTest, RepliesAreReadFromTheHistoryTableWhenTheContainerHasNone) {
-    showPage(model.smsWindows[0].historyPane,
-             smsHistoryPage(historyRow("shop1", "(回复1#内容)buyer1:x", "s1") +
-                            historyRow(test::kPhone, "1#from history", "s2")));
-    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:from history"));
+    showPage(model.smsWindows[0].historyPane, fixture("sms-window-page.html"));
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:有货，今天下午发"));
+    // The history's time carries no date.
     EXPECT_THAT(takeStatus(),
-                ElementsAre(std::string(test::kPhone) + "(09:13:47)说:1#from history"));
+                ElementsAre(std::string(test::kPhone) + "(09:13:47)说:1#有货，今天下午发"));
 }
 
 TEST_F(ReplyIntakeTest, SmsPagesThatCannotBeReadChangeNothing) {
     const std::string cases[] = {
         // The recorded history page has no "content" container at all.
-        "<html><body><div id=\"History\"><table><tbody>" + historyRow(test::kPhone, "1#x", "a1") +
-            "</tbody></table></div></body></html>",
+        fixture("sms-history-page.html"),
         smsHistoryPage(""),  // an empty table
         "<html><body><div id=\"content\"><div id=\"tip\"></div></div><div id=\"History\">"
         "</div></body></html>",
