@@ -17,6 +17,7 @@ constexpr const char* kFrameClass = "StandardFrame";
 constexpr int kIconHalfWidth = 8;
 constexpr int kToolbarHeight = 20;
 constexpr std::uint64_t kFirstMsgId = 1290409400000000;
+constexpr std::size_t kSmsRowsShown = 100;
 
 struct Chat {
     WindowHandle window = 0;
@@ -129,8 +130,12 @@ struct ChatClient::Impl {
         desktop.createWindow(pid, "EditComponent", "", sms);
         smsLeftBox = desktop.createWindow(pid, "EditComponent", std::to_string(smsLeft), sms);
         smsMessageBox = desktop.createWindow(pid, "EditComponent", "", sms);
+        // Like the client, a window opened anew shows only the recent history.
         std::string rows;
-        for (const SmsRow& row : smsRows) {
+        const std::size_t first =
+            smsRows.size() > kSmsRowsShown ? smsRows.size() - kSmsRowsShown : 0;
+        for (std::size_t i = first; i < smsRows.size(); ++i) {
+            const SmsRow& row = smsRows[i];
             rows += markup::smsHistoryRow(row.sender, row.clock, row.text, row.msgId);
         }
         smsPage = HtmlPage::fromString(markup::smsPage(rows));
