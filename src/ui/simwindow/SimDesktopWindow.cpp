@@ -59,11 +59,11 @@ void SimDesktopWindow::buildControls() {
     switches->setColumnStretch(1, 1);
     root->addWidget(programsBox);
     connect(clientSwitch, &QCheckBox::toggled, this, [this] {
-        reconcileClient();
+        reconcileClient(true);
         refresh();
     });
     connect(fetionSwitch, &QCheckBox::toggled, this, [this] {
-        reconcileFetion();
+        reconcileFetion(true);
         refresh();
     });
 
@@ -185,8 +185,8 @@ void SimDesktopWindow::buildControls() {
 }
 
 void SimDesktopWindow::refresh() {
-    reconcileClient();
-    reconcileFetion();
+    reconcileClient(false);
+    reconcileFetion(false);
     refreshChats();
     refreshPhone();
     refreshStates();
@@ -207,7 +207,8 @@ void SimDesktopWindow::setDemoStatus(const QString& text) {
     demoState->setVisible(!text.isEmpty());
 }
 
-void SimDesktopWindow::reconcileClient() {
+void SimDesktopWindow::reconcileClient(bool force) {
+    if (!autoLogin_ && !force) return;
     const store::Settings* s = settings_ ? settings_() : nullptr;
     if (!clientSwitch->isChecked()) {
         if (programs_.clientLoggedIn()) programs_.logoutClient();
@@ -225,7 +226,8 @@ void SimDesktopWindow::reconcileClient() {
     clientFor_ = key;
 }
 
-void SimDesktopWindow::reconcileFetion() {
+void SimDesktopWindow::reconcileFetion(bool force) {
+    if (!autoLogin_ && !force) return;
     const store::Settings* s = settings_ ? settings_() : nullptr;
     if (!fetionSwitch->isChecked()) {
         if (programs_.fetionLoggedIn()) programs_.logoutFetion();
@@ -283,6 +285,16 @@ void SimDesktopWindow::refreshChats() {
     transcript->verticalScrollBar()->setValue(transcript->verticalScrollBar()->maximum());
     shownCustomer_ = customer;
     shownLines_ = std::move(lines);
+}
+
+void SimDesktopWindow::replyFromPhone(const std::string& text, bool bySms) {
+    if (bySms) {
+        programs_.phone().replyBySms(text);
+    } else {
+        programs_.phone().replyByFetion(text);
+    }
+    addPhoneLine((bySms ? QStringLiteral("我 → 短信：") : QStringLiteral("我 → 飞信：")) + q(text),
+                 true);
 }
 
 void SimDesktopWindow::addPhoneLine(const QString& text, bool fromOwner) {

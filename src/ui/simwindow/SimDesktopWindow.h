@@ -38,6 +38,11 @@ class SimDesktopWindow : public QWidget {
     void showFetionSwitch(bool on);
     // A line about the demo under the switches; empty hides it.
     void setDemoStatus(const QString& text);
+    // Whether the programs follow the settings by themselves (the demo logs them in
+    // itself); the switches act either way.
+    void setAutoLogin(bool on) { autoLogin_ = on; }
+    // The owner replies from the phone, as the reply buttons do.
+    void replyFromPhone(const std::string& text, bool bySms);
 
     // Controls, named for tests and screenshots.
     QCheckBox* clientSwitch;
@@ -61,8 +66,8 @@ class SimDesktopWindow : public QWidget {
   private:
     void buildControls();
     // Logs the programs in or out as the switches and the settings ask.
-    void reconcileClient();
-    void reconcileFetion();
+    void reconcileClient(bool force);
+    void reconcileFetion(bool force);
     void refreshChats();
     void refreshPhone();
     void refreshStates();
@@ -79,6 +84,7 @@ class SimDesktopWindow : public QWidget {
     std::string shownCustomer_;
     std::size_t phoneSeen_ = 0;
     int nextBuyer_ = 1;
+    bool autoLogin_ = true;
 };
 
 }  // namespace pelmo::ui

@@ -61,7 +61,8 @@ void SimPrograms::logoutClient() {
     if (client_) client_->logout();
 }
 
-sim::Fetion& SimPrograms::loginFetion(const std::string& local, const std::string& remote) {
+sim::Fetion& SimPrograms::loginFetion(const std::string& local, const std::string& remote,
+                                      bool openChat) {
     const std::string accounts = local + '\n' + remote;
     if (fetion_ && fetionAccounts_.empty()) fetionAccounts_ = accounts;  // started with these
     if (!fetion_ || fetionAccounts_ != accounts) {
@@ -72,7 +73,7 @@ sim::Fetion& SimPrograms::loginFetion(const std::string& local, const std::strin
         fetionAccounts_ = accounts;
     }
     if (!fetionLoggedIn()) fetion_->login();
-    if (fetion_->chatWindow() == 0) fetion_->openChat();
+    if (openChat && fetion_->chatWindow() == 0) fetion_->openChat();
     return *fetion_;
 }
 

@@ -38,9 +38,10 @@ class SimPrograms {
 
     sim::Fetion* fetion() const { return fetion_; }
     bool fetionLoggedIn() const { return fetion_ && fetion_->mainWindow() != 0; }
-    // Logs Fetion in with the two accounts and opens the chat with the phone's
-    // account; Fetion with other accounts is replaced.
-    sim::Fetion& loginFetion(const std::string& local, const std::string& remote);
+    // Logs Fetion in with the two accounts and (with openChat) opens the chat with
+    // the phone's account; Fetion with other accounts is replaced.
+    sim::Fetion& loginFetion(const std::string& local, const std::string& remote,
+                             bool openChat = true);
     void logoutFetion();
 
     // Customers whose chat window is open, in the desktop's window order.
