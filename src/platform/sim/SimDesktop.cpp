@@ -21,7 +21,8 @@ constexpr int kMaxDeliveriesPerPump = 1'000'000;
 struct Window {
     std::uint32_t pid = 0;
     std::string className;
-    std::string text;  // the title of a top-level window, the text of a control
+    std::string text;   // the title of a top-level window, the text of a control
+    int textUnits = 0;  // its length in UTF-16 units, kept with it: long boxes are read often
     WindowHandle parent = 0;
     std::vector<WindowHandle> children;
     bool visible = true;
@@ -102,13 +103,16 @@ std::string SimDesktop::className(WindowHandle window) {
 
 int SimDesktop::textLength(WindowHandle control) {
     Window* w = impl_->find(control);
-    return w ? static_cast<int>(platform::text::utf16Length(w->text)) : 0;
+    return w ? w->textUnits : 0;
 }
 
 std::string SimDesktop::text(WindowHandle control) { return windowTitle(control); }
 
 void SimDesktop::setText(WindowHandle control, std::string_view text) {
-    if (Window* w = impl_->find(control)) w->text = std::string(text);
+    if (Window* w = impl_->find(control)) {
+        w->text = std::string(text);
+        w->textUnits = static_cast<int>(platform::text::utf16Length(w->text));
+    }
 }
 
 void SimDesktop::postEnter(WindowHandle control) {
@@ -161,6 +165,7 @@ WindowHandle SimDesktop::createWindow(std::uint32_t pid, std::string_view classN
     window.pid = pid;
     window.className = std::string(className);
     window.text = std::string(title);
+    window.textUnits = static_cast<int>(platform::text::utf16Length(window.text));
     window.parent = parent;
     if (parentWindow) {
         parentWindow->children.push_back(handle);
