@@ -71,6 +71,9 @@ void ctrl_SkinableButton::mouseMoveEvent(QMouseEvent* event) {
     }
     emit mouseMoved();
     QAbstractButton::mouseMoveEvent(event);
+    // Moves over the button are the button's own; the window under it must not
+    // take them for moves over its background.
+    event->accept();
 }
 
 void ctrl_SkinableButton::enterEvent(QEnterEvent* event) {

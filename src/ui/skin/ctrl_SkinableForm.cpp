@@ -265,9 +265,10 @@ void ctrl_SkinableForm::paintEvent(QPaintEvent*) {
     if (!captionCentre_.isNull()) {
         skinimage::drawThreeSlice(p, bar, captionLeft_, captionCentre_, captionRight_);
     } else {
-        QLinearGradient g(bar.topLeft(), bar.bottomLeft());
-        g.setColorAt(0, backColor_.lighter(150));
-        g.setColorAt(1, backColor_.darker(130));
+        // A plain title-bar blue, visible on any background colour.
+        QLinearGradient g(bar.topLeft(), bar.topRight());
+        g.setColorAt(0, QColor(10, 36, 106));
+        g.setColorAt(1, QColor(166, 202, 240));
         p.fillRect(bar, g);
     }
     const int b = borderWidth();

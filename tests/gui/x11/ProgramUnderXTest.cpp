@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "x11/XWindows.h"
+
+extern char** environ;
+
+namespace pelmo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The real program, copied into a folder of its own (its db/ and lock go with
+// the folder), started on the X server of $DISPLAY.
+class ProgramUnderXTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || !x_.connected()) GTEST_SKIP() << "no X display";
+        std::random_device rd;
+        folder_ = fs::temp_directory_path() / ("pelmo-x-" + std::to_string(rd()));
+        fs::create_directories(folder_);
+        fs::copy_file(PELMO_BINARY, folder_ / "pelmo");
+        fs::create_directory_symlink(PELMO_SKINS_DIR, folder_ / "Skins");
+    }
+    void TearDown() override {
+        for (pid_t pid : started_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        std::error_code ec;
+        if (!folder_.empty()) fs::remove_all(folder_, ec);
+    }
+
+    pid_t start() {
+        const std::string program = (folder_ / "pelmo").string();
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+        started_.push_back(pid);
+        return pid;
+    }
+
+    // Waits (bounded) for the process to end; its exit status, or nullopt.
+    std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(started_, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+
+    // Waits (bounded) for the process's window to be mapped.
+    std::optional<XWindow> waitForWindow(pid_t pid, std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            auto windows = x_.viewableWindowsOf(pid);
+            if (!windows.empty()) return windows.front();
+            std::this_thread::sleep_for(50ms);
+        }
+        return std::nullopt;
+    }
+
+    std::string storedStyle() {
+        sqlite3* db = nullptr;
+        std::string value = "<none>";
+        const auto path = (folder_ / "db" / "config.db").string();
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db,
+                                   "SELECT propertyValue FROM config WHERE propertyName = "
+                                   "'newstyle2' COLLATE NOCASE",
+                                   -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW) {
+                value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return value;
+    }
+
+    XDisplay x_;
+    fs::path folder_;
+    std::vector<pid_t> started_;
+};
+
+TEST_F(ProgramUnderXTest, WindowAppearsSecondStartExitsAtOnceAndAKillEndsCleanly) {
+    const pid_t first = start();
+    const auto window = waitForWindow(first, 30s);
+    ASSERT_TRUE(window) << "no window of the program was mapped";
+    // 8200 x 7000 twips, centred.
+    EXPECT_LE(std::abs(window->width * 7000 - window->height * 8200), 8200);
+    EXPECT_LE(std::abs(window->x - (x_.screenWidth() - window->width) / 2), 1);
+    EXPECT_LE(std::abs(window->y - (x_.screenHeight() - window->height) / 2), 1);
+
+    const pid_t second = start();
+    const auto secondExit = waitForExit(second, 10s);
+    ASSERT_TRUE(secondExit) << "the second start kept running";
+    EXPECT_EQ(*secondExit, 0);
+    EXPECT_EQ(x_.viewableWindowsOf(first).size(), 1u) << "the first program's window changed";
+
+    ::kill(first, SIGTERM);
+    const auto firstExit = waitForExit(first, 10s);
+    ASSERT_TRUE(firstExit) << "the program did not end on SIGTERM";
+    EXPECT_EQ(*firstExit, 0);
+    EXPECT_EQ(storedStyle(), "0");
+}
+
+}  // namespace
+}  // namespace pelmo::testing
