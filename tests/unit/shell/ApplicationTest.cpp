@@ -481,6 +481,7 @@ TEST_F(ApplicationTest, ClearLogAsksFirstAndReportsEvenWithoutAFile) {
     std::ifstream in(log, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
               "2010-5-6 14:03:22 清除日志信息成功！\r\n");
+    in.close();  // Windows removes no file that is still open
 
     fs::remove(log);
     app.settings().writelog = 0;

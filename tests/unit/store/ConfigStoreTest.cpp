@@ -7,10 +7,6 @@
 #include <memory>
 #include <string>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "store/ConfigStore.h"
 #include "support/FakeHost.h"
 
@@ -207,12 +203,12 @@ TEST_F(ConfigStoreTest, LockedFileReportsAndLosesNothing) {
 }
 
 TEST_F(ConfigStoreTest, ReadOnlyFileReportsAndLosesNothing) {
-#ifndef _WIN32
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-#endif
     open();
     ASSERT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop1"));
     fs::permissions(dbFile(), fs::perms::owner_read | fs::perms::group_read);
+    if (std::ofstream(dbFile(), std::ios::binary | std::ios::app)) {
+        GTEST_SKIP() << "file permissions do not bind this user (root, or Wine run by root)";
+    }
     ConfigStore readOnly(host);
     readOnly.OpenConfigDb(host.programFolder());
     EXPECT_EQ(readOnly.ReadConfig("taobao", "taobaoid"), "shop1");
