@@ -1,0 +1,86 @@
+// pelmo-console: Pelmo on the Windows desktop without its window. Runs the whole
+// engine against the real desktop with the settings in db/config.db beside the
+// program and prints every status line. Keys: m switches monitoring on or off,
+// r reads every chat page once, q (or Ctrl+C) asks to quit.
+#include <chrono>
+#include <string>
+
+#include "platform/win32/ConsoleLoop.h"
+#include "platform/win32/WinDesktop.h"
+#include "platform/win32/WinHost.h"
+#include "shell/Application.h"
+#include "shell/MainView.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The main window as a console shows it: the status lines, and the captions of the
+// labels that say what Pelmo sees.
+class ConsoleView final : public pelmo::shell::MainView {
+  public:
+    void setLabel(int index, std::string_view caption) override {
+        const char* name = labelName(index);
+        if (name && !caption.empty())
+            pelmo::win32::writeConsoleLine(std::string(name) + std::string(caption));
+    }
+    void showChannelFrame(int) override {}
+    void setButtonCaption(pelmo::shell::Button, std::string_view) override {}
+    void setTrayDog(bool, std::string_view) override {}
+    void setWriteLogChecked(bool) override {}
+    void clearStatusBox() override {}
+    void appendStatusLine(std::string_view line) override { pelmo::win32::writeConsoleLine(line); }
+
+  private:
+    static const char* labelName(int index) {
+        switch (index) {
+            case 7:
+                return "阿里旺旺状态: ";
+            case 9:
+                return "可发短信数: ";
+            case 12:
+                return "飞信本地状态: ";
+            default:
+                return nullptr;
+        }
+    }
+};
+
+}  // namespace
+
+int main() {
+    pelmo::win32::WinHost host;
+    pelmo::win32::WinDesktop desktop;
+    ConsoleView view;
+    pelmo::shell::Application app(host, desktop, view);
+
+    pelmo::win32::writeConsoleLine("pelmo " + pelmo::shell::versionText() +
+                                   " (m: 监视开/关, r: 读取聊天, q: 退出)");
+    app.startUp();
+
+    pelmo::win32::TimerLoop loop;
+    loop.every(5000ms, [&] { app.onWatchTimer(); });
+    loop.every(10000ms, [&] { app.onForwardTimer(); });
+    loop.every(500ms, [&] { app.onRelayTimer(); });
+    loop.every(60000ms, [&] { app.onMinuteTimer(); });
+    loop.onKey([&](wchar_t key) {
+        switch (key) {
+            case L'm':
+            case L'M':
+                app.ToggleMonitoring();
+                return true;
+            case L'r':
+            case L'R':
+                app.command1Click();
+                return true;
+            case L'q':
+            case L'Q':
+            case 3:  // Ctrl+C
+                return !app.ExitApp();
+            default:
+                return true;
+        }
+    });
+    loop.run();
+    return 0;
+}
