@@ -302,7 +302,7 @@ def make_style(name, style, folder):
     write_bmp(os.path.join(folder, "img_Caption_Center.bmp"),
               rows_of(caption_piece(style, 64, "center", 2)))
     write_bmp(os.path.join(folder, "img_Caption_Right.bmp"),
-              rows_of(caption_piece(style, 48, "right", 3)))
+              rows_of(caption_piece(style, 110, "right", 3)))
     write_bmp(os.path.join(folder, "img_Borders.bmp"), borders(style))
     for glyph, file in (("close", "Close"), ("restore", "Restore"), ("maximize", "Maximize"),
                         ("minimize", "Minimize")):

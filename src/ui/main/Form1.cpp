@@ -358,6 +358,20 @@ void Form1::applyStyle(int index) {
     pal.setColor(QPalette::Window, winColor(c.statusBack));
     pal.setColor(QPalette::Text, winColor(c.statusFore));
     text1_->setPalette(pal);
+    // A slim scroll bar in the box's own colours rather than the desktop's grey.
+    const QColor barBack = winColor(c.statusBack);
+    const QColor barFore = winColor(c.statusFore);
+    const QColor handle = QColor::fromRgbF(barFore.redF() * 0.45f + barBack.redF() * 0.55f,
+                                           barFore.greenF() * 0.45f + barBack.greenF() * 0.55f,
+                                           barFore.blueF() * 0.45f + barBack.blueF() * 0.55f);
+    text1_->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{background:%1;width:12px;margin:0}"
+                       "QScrollBar::handle:vertical{background:%2;min-height:24px;"
+                       "border-radius:4px;margin:2px}"
+                       "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
+                       "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical"
+                       "{background:none}")
+            .arg(barBack.name(), handle.name()));
     for (QWidget* p : pictures_) {
         QPalette pp = p->palette();
         pp.setColor(QPalette::Window, winColor(c.statusBack));
