@@ -104,7 +104,9 @@ TEST_F(RunnerTest, UserActionsWaitForTheHandlerThatBlocks) {
 )");
     ASSERT_EQ(texts("phone"), std::vector<std::string>{"(回复0#内容)buyer1:a"});
     for (const auto& l : lines) {
-        if (l["event"] == "phone") EXPECT_EQ(l["at"], 13000);
+        if (l["event"] == "phone") {
+            EXPECT_EQ(l["at"], 13000);
+        }
     }
     const auto status = texts("status");
     EXPECT_NE(std::find(status.begin(), status.end(), "buyer1(2010-5-6 14:03:33)说:b"),

@@ -96,7 +96,9 @@ class SoakTest : public ::testing::TestWithParam<unsigned> {
         rng.seed(GetParam());
         runner = std::make_unique<HeadlessRunner>([this](const Line& l) { lines.push_back(l); });
         for (int i = 0; i < kCustomers; ++i) {
-            customers.push_back(Customer{"cust" + std::to_string(i)});
+            Customer c;
+            c.name = "cust" + std::to_string(i);
+            customers.push_back(std::move(c));
         }
         doNow({{"do", "settings"},
                {"values",
