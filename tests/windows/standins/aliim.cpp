@@ -35,6 +35,10 @@ class ChatClient {
             if (args[i] == L"--smsx" && i + 2 < args.size()) smsx_ = std::stoi(args[++i]);
             if (args[i] == L"--unbound") bound_ = false;
         }
+        // New messages would go to "content"; the client keeps the history in a table.
+        standin::Node* content =
+            standin::add(smsPage_, smsPage_.body(), L"DIV", {{L"id", L"content"}});
+        standin::add(smsPage_, content, L"DIV", {{L"id", L"smstip"}}, L"短信将发送到对方手机");
         smsHistory_ = standin::add(smsPage_, smsPage_.body(), L"DIV", {{L"id", L"History"}});
         standin::Node* table =
             standin::add(smsPage_, smsHistory_, L"TABLE", {{L"class", L"history"}});
@@ -123,8 +127,8 @@ class ChatClient {
         const std::wstring text = Program::text(c.input);
         if (text.empty()) return;
         SetWindowTextW(c.input, L"");
-        p_.record({L"chat", customer, text});
         appendChatMessage(c, account_, text);
+        p_.record({L"chat", customer, text});
     }
 
     void openSms() {
@@ -146,8 +150,8 @@ class ChatClient {
         const std::wstring text = Program::text(smsMessage_);
         if (text.empty()) return;
         SetWindowTextW(smsMessage_, L"");
-        p_.record({L"sms", Program::text(smsPhone_), text});
         appendSmsHistory(account_, text);
+        p_.record({L"sms", Program::text(smsPhone_), text});
         if (smsCount_ > 0) --smsCount_;
         SetWindowTextW(smsLeft_, std::to_wstring(smsCount_).c_str());
     }

@@ -51,8 +51,8 @@ class Fetion {
         const std::wstring text = Program::text(input_);
         if (text.empty()) return;
         SetWindowTextW(input_, L"");
-        p_.record({L"fetion", text});
         appendEntry(local_, text);
+        p_.record({L"fetion", text});
     }
 
     Program& p_;
