@@ -82,7 +82,7 @@ int main() {
 
     const auto pane = model.chatWindows.front().historyPane;
     report("page fetch (GetHtmlDocument)",
-           timeRuns(20, [&] { winaccess::GetHtmlDocument(desktop, pane); }));
+           timeRuns(10, [&] { winaccess::GetHtmlDocument(desktop, pane); }));
     report("page fetch + newest message read", timeRuns(10, [&] {
                auto doc = winaccess::GetHtmlDocument(desktop, pane);
                auto content = doc ? doc->getElementById("content") : nullptr;
