@@ -18,38 +18,46 @@ constexpr std::string_view kTestText = "这是Pelmo试发的一条短信！";
 constexpr std::string_view kOpenSmsFailed = "打开短信窗口失败！";
 constexpr std::string_view kShowCaption = "显示短信窗口";
 constexpr std::string_view kHideCaption = "隐藏短信窗口";
+constexpr std::string_view kFetionMissing = "飞信聊天窗口尚未打开或者被关闭，发送不成功....";
 
 enum Channel { kSmsChannel = 0, kFetionChannel = 1 };
 
+enum class SendResult { Written, Refused, WindowGone };
+
 // Writes the text into the first SMS window's message box with the owner's number
-// as recipient, and posts Enter.
-void sendThroughSmsWindow(RelayContext& ctx, std::string_view text) {
+// as recipient, and posts Enter. A window that closed meanwhile gets nothing.
+SendResult sendThroughSmsWindow(RelayContext& ctx, std::string_view text) {
     auto& smsWindows = ctx.watch.model.smsWindows;
-    if (smsWindows.empty()) return;
+    auto& desktop = ctx.watch.desktop;
+    if (smsWindows.empty()) return SendResult::WindowGone;
     if (!smsWindows.front().phoneBound) {
         ctx.watch.showstatus("您的账号未绑定手机，不能发短信！");
-        return;
+        return SendResult::Refused;
     }
-    const winaccess::WindowHandle messageBox = smsWindows.front().messageBox;
-    WaitUntilBoxTaken(ctx, messageBox);
-    if (smsWindows.empty()) return;
-    auto& desktop = ctx.watch.desktop;
-    winaccess::SetControlText(desktop, ctx.watch.settings.phonenumber, smsWindows.front().phoneBox);
-    winaccess::SetControlText(desktop, text, messageBox);
-    winaccess::PressEnter(desktop, messageBox);
+    WaitUntilBoxTaken(ctx, smsWindows.front().messageBox);
+    if (smsWindows.empty() || !desktop.isWindow(smsWindows.front().window)) {
+        return SendResult::WindowGone;
+    }
+    const auto& sms = smsWindows.front();
+    winaccess::SetControlText(desktop, ctx.watch.settings.phonenumber, sms.phoneBox);
+    winaccess::SetControlText(desktop, text, sms.messageBox);
+    winaccess::PressEnter(desktop, sms.messageBox);
+    return SendResult::Written;
 }
 
-void sendThroughFetion(RelayContext& ctx, std::string_view text) {
+SendResult sendThroughFetion(RelayContext& ctx, std::string_view text) {
     auto& model = ctx.watch.model;
     if (model.fetionChatWindow == platform::kNoWindow) {
         ctx.watch.showstatus("飞信聊天窗口未打开，发送失败！");
-        return;
+        return SendResult::Refused;
     }
     WaitUntilBoxTaken(ctx, model.fetionInputBox);
+    if (!ctx.watch.desktop.isWindow(model.fetionChatWindow)) return SendResult::WindowGone;
     // A line break in a customer's text could forge an entry header in the Fetion
     // history, which is read back for replies.
     winaccess::SetControlText(ctx.watch.desktop, FlattenLineBreaks(text), model.fetionInputBox);
     winaccess::PressEnter(ctx.watch.desktop, model.fetionInputBox);
+    return SendResult::Written;
 }
 
 std::string forwardedTextFor(const winaccess::ChatWindow& chat) {
@@ -76,18 +84,25 @@ void ForwardQueue(RelayContext& ctx) {
     for (std::size_t i = 0; i < model.chatWindows.size(); ++i) {
         if (model.chatWindows[i].pendingText.empty()) continue;
         if (!model.chatWindows[i].adFiltered) {
+            SendResult sent = SendResult::Written;
             if (channel == kSmsChannel) {
                 if (model.smsWindows.empty() && !OpenSmsWindow(ctx)) {
                     ctx.watch.showstatus(kOpenSmsFailed);
                     return;
                 }
-                SendSmsForChat(ctx, i);
+                sent = sendThroughSmsWindow(ctx, forwardedTextFor(model.chatWindows[i]));
             } else if (channel == kFetionChannel) {
                 if (model.fetionChatWindow == platform::kNoWindow) {
-                    ctx.watch.showstatus("飞信聊天窗口尚未打开或者被关闭，发送不成功....");
+                    ctx.watch.showstatus(kFetionMissing);
                     return;
                 }
-                SendFetionForChat(ctx, i);
+                sent = sendThroughFetion(ctx, forwardedTextFor(model.chatWindows[i]));
+            }
+            // The channel's window closed since the last sweep: this text and the
+            // later ones wait; the sweep drops the record and a later run goes on.
+            if (sent == SendResult::WindowGone) {
+                if (channel == kFetionChannel) ctx.watch.showstatus(kFetionMissing);
+                return;
             }
         }
         model.chatWindows[i].pendingText.clear();
@@ -118,18 +133,22 @@ bool OpenSmsWindow(RelayContext& ctx) {
 void SendSmsForChat(RelayContext& ctx, std::size_t chatIndex) {
     auto& chats = ctx.watch.model.chatWindows;
     if (chatIndex >= chats.size()) return;
-    sendThroughSmsWindow(ctx, forwardedTextFor(chats[chatIndex]));
+    (void)sendThroughSmsWindow(ctx, forwardedTextFor(chats[chatIndex]));
 }
 
 void SendFetionForChat(RelayContext& ctx, std::size_t chatIndex) {
     auto& chats = ctx.watch.model.chatWindows;
     if (chatIndex >= chats.size()) return;
-    sendThroughFetion(ctx, forwardedTextFor(chats[chatIndex]));
+    (void)sendThroughFetion(ctx, forwardedTextFor(chats[chatIndex]));
 }
 
-void SendSmsText(RelayContext& ctx, std::string_view text) { sendThroughSmsWindow(ctx, text); }
+void SendSmsText(RelayContext& ctx, std::string_view text) {
+    (void)sendThroughSmsWindow(ctx, text);
+}
 
-void SendFetionText(RelayContext& ctx, std::string_view text) { sendThroughFetion(ctx, text); }
+void SendFetionText(RelayContext& ctx, std::string_view text) {
+    (void)sendThroughFetion(ctx, text);
+}
 
 void Command2Click(RelayContext& ctx, ForwardingButtons& state,
                    const std::function<void(std::string_view caption)>& setCaption) {

@@ -14,10 +14,18 @@ namespace pelmo::relay {
 std::string ForwardedText(std::int32_t chatNumber, std::string_view customerName,
                           std::string_view text);
 
-// One forwarding step (the caller checks the monitoring switch).
+// One forwarding step (the caller checks the monitoring switch): each chat's
+// waiting text goes out through the chosen channel, in index order, each send
+// waiting (bounded) until the box has taken the previous text; then Label(9) shows
+// the SMS still allowed. The run ends early, leaving this text and the later ones
+// waiting and Label(9) as it was, when the channel's window cannot be opened, is not
+// known, or has closed since the last sweep.
 void ForwardQueue(RelayContext& ctx);
 // Clicks the SMS icon and waits (bounded) for the SMS window; whether one is known after.
 bool OpenSmsWindow(RelayContext& ctx);
+// Forward chat i's waiting text; refused with a status line when no phone is bound
+// (SMS) or no Fetion chat window is known. Nothing is sent for an index outside
+// the list.
 void SendSmsForChat(RelayContext& ctx, std::size_t chatIndex);
 void SendFetionForChat(RelayContext& ctx, std::size_t chatIndex);
 void SendSmsText(RelayContext& ctx, std::string_view text);

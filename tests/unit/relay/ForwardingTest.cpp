@@ -95,6 +95,35 @@ TEST_F(ForwardingTest, SmsWindowThatNeverOpensEndsTheRunAndKeepsTheTexts) {
     EXPECT_EQ(labels.count(9), 0u);
 }
 
+TEST_F(ForwardingTest, ChannelWindowClosedSinceTheLastSweepKeepsTheTextsWaiting) {
+    client.login({.phoneBound = true, .smsLeft = 9});
+    client.openSmsWindow();
+    sim::Fetion fetion(desktop, phone, "pelmo-local", test::kFetionPhone);
+    fetion.login();
+    fetion.openChat();
+    openChats({"buyer1"});
+    client.customerSays("buyer1", "a");
+    relayTick();
+    takeStatus();
+
+    client.closeSmsWindow();  // still in the model until the next sweep
+    forward();
+    EXPECT_EQ(chat(0).pendingText, "a");
+    EXPECT_EQ(labels.count(9), 0u);
+    watchPass();  // the sweep drops it; the next run opens a new one
+    forward();
+    EXPECT_THAT(phoneGot(), ElementsAre("(回复0#内容)buyer1:a"));
+
+    settings.smsplatform = 1;
+    client.customerSays("buyer1", "b");
+    relayTick();
+    takeStatus();
+    fetion.closeChat();
+    forward();
+    EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口尚未打开或者被关闭，发送不成功...."));
+    EXPECT_EQ(chat(0).pendingText, "b");
+}
+
 TEST_F(ForwardingTest, UnboundPhoneClearsEveryTextWithOneLineEach) {
     client.login({.phoneBound = false});
     client.openSmsWindow();
