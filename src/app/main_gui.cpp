@@ -3,6 +3,7 @@
 //
 //   --simulate        use the simulated desktop
 //   --sim-chats N     on the simulated desktop, open N customer chats at start
+//   --demo [file]     play the demo scenario (or the file) on the simulated desktop
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "ui/main/Fonts.h"
 #include "ui/main/Form1.h"
 #include "ui/main/SimWorld.h"
+#include "ui/simwindow/PlayableDesktop.h"
 
 namespace {
 
@@ -67,10 +69,13 @@ int main(int argc, char** argv) {
 
     // Only the simulated desktop exists here; --simulate asks for it explicitly.
     pelmo::ui::SimWorld world;
-    pelmo::ui::AppController controller(world.desktop());
+    // The main menu, the window of the simulated programs and the demo.
+    pelmo::ui::PlayableDesktop playable(world, args);
+    pelmo::ui::AppController controller(world.desktop(), playable.options());
+    playable.attach(controller);
     if (!controller.acquireInstance()) return 0;
 
-    {
+    if (!playable.demo()) {
         // The simulated programs log in with the accounts the owner has set.
         pelmo::ui::QtHost host;
         pelmo::store::ConfigStore store(host);

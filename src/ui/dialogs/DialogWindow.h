@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -10,6 +11,15 @@
 namespace pelmo::ui {
 
 class ctrl_SkinableForm;
+
+// A check box or option button that takes the window's colours like a label: the
+// skin's background and text colour (buttons otherwise draw in the button colours).
+template <typename Button>
+Button* windowColoured(Button* button) {
+    button->setBackgroundRole(QPalette::Window);
+    button->setForegroundRole(QPalette::WindowText);
+    return button;
+}
 
 // What the dialogs need of the running program: the core with its settings, store,
 // counters and host; the main window's status frames; the current style name.

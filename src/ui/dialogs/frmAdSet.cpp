@@ -18,7 +18,8 @@ frmAdSet::frmAdSet(DialogEnv env, QWidget* parent)
     auto* frame = tagged(new QGroupBox(this), "Frame");
     placeTwips(frame, 480, 720, 7110, 4200);
 
-    chkLongAd = tagged(new QCheckBox(QStringLiteral("过滤超过"), frame), "CheckBox");
+    chkLongAd =
+        windowColoured(tagged(new QCheckBox(QStringLiteral("过滤超过"), frame), "CheckBox"));
     chkLongAd->setObjectName("chkLongAd");
     placeTwips(chkLongAd, 480, 720, 1500, 360);
     txtLongAdLength = new QLineEdit(QStringLiteral("100"), frame);
@@ -27,7 +28,8 @@ frmAdSet::frmAdSet(DialogEnv env, QWidget* parent)
     auto* unit = tagged(new QLabel(QStringLiteral("字的信息"), frame), "Label");
     placeTwips(unit, 3000, 735, 1500, 300);
 
-    chkOfflineMsg = tagged(new QCheckBox(QStringLiteral("过滤离线消息"), frame), "CheckBox");
+    chkOfflineMsg =
+        windowColoured(tagged(new QCheckBox(QStringLiteral("过滤离线消息"), frame), "CheckBox"));
     chkOfflineMsg->setObjectName("chkOfflineMsg");
     placeTwips(chkOfflineMsg, 480, 1500, 3000, 360);
 

@@ -55,7 +55,7 @@ void frmSet::buildControls() {
     label(this, QStringLiteral("淘宝账号"), 720, 700, 1300, 300);
     txtTaobaoID = lineEdit(this, "txtTaobaoID", 2040, 660, 3600);
 
-    chkEnableDogOnStart = tagged(new QCheckBox(this), "CheckBox");
+    chkEnableDogOnStart = windowColoured(tagged(new QCheckBox(this), "CheckBox"));
     chkEnableDogOnStart->setObjectName("chkEnableDogOnStart");
     placeTwips(chkEnableDogOnStart, 720, 1150, 300, 300);
     auto* dogLabel = label(this, QStringLiteral("启动即启用Pelmo监视"), 1040, 1150, 3600, 300);
@@ -71,7 +71,8 @@ void frmSet::buildControls() {
                                 QStringLiteral("基于飞信平台(推荐)"), QStringLiteral("基于QQ平台")};
     const int lefts[] = {0, 2880, 0};
     for (int i = 0; i < 3; ++i) {
-        auto* option = tagged(new QRadioButton(captions[i], platforms), "OptionButton");
+        auto* option =
+            windowColoured(tagged(new QRadioButton(captions[i], platforms), "OptionButton"));
         option->setObjectName(QStringLiteral("radioPlatform%1").arg(i));
         placeTwips(option, lefts[i], 0, 2880, 360);
         platformGroup->addButton(option, i);
@@ -104,7 +105,7 @@ void frmSet::buildControls() {
     auto* iconGroup = new QButtonGroup(this);
     const int optionLefts[] = {240, 3000};
     for (int i = 0; i < 2; ++i) {
-        auto* option = tagged(new QRadioButton(sms), "OptionButton");
+        auto* option = windowColoured(tagged(new QRadioButton(sms), "OptionButton"));
         option->setObjectName(QStringLiteral("smsOption%1").arg(i));
         placeTwips(option, optionLefts[i], 720, 300, 330);
         iconGroup->addButton(option, i);

@@ -49,7 +49,12 @@ std::optional<std::string> DemoPlayer::load(std::istream& in) {
 void DemoPlayer::start() {
     next_ = 0;
     clock_.start();
-    if (window_) window_->setAutoLogin(false);  // the scenario logs the programs in
+    if (window_) {
+        // The scenario logs the programs in; the switches show how they stand.
+        window_->setAutoLogin(false);
+        window_->showClientSwitch(programs_.clientLoggedIn());
+        window_->showFetionSwitch(programs_.fetionLoggedIn());
+    }
     progress_.start(500);
     playDue();
 }
