@@ -34,37 +34,20 @@ std::optional<std::string> clockOf(std::string_view raw) {
     return std::string(raw.substr(firstLength, paren - firstLength));
 }
 
-struct NewMessage {
-    HtmlNodePtr element;
-    ChatMessage message;
-};
-
 // The messages after the one last seen, newest first, starting from the newest
-// (already read). Elements that cannot be read are passed over; they hold no msgid
-// to remember. A page read for the first time gives its newest message only, and so
-// does a page that no longer holds the last seen message; a page that held no
-// message when it was last read gives all of them.
-std::vector<NewMessage> collectSinceLastSeen(NewMessage newest, const winaccess::ChatWindow& w,
-                                             platform::Host& host) {
-    std::vector<NewMessage> fresh;
-    fresh.push_back(std::move(newest));
-    if (!w.pageRead) return fresh;
-    const std::string& lastSeenId = w.lastMessage.msgId;
-    for (HtmlNodePtr node = fresh.front().element->previousSibling(); node;
-         node = node->previousSibling()) {
-        if (!isMessageElement(*node)) continue;
-        ChatMessage older;
-        if (!ParseMessageElement(*node, true, host, older)) continue;
-        if (older.msgId == lastSeenId) return fresh;
-        fresh.push_back({node, std::move(older)});
-    }
-    if (!lastSeenId.empty()) fresh.resize(1);  // the last seen one has left: no flood
-    return fresh;
+// (already read). A window read for the first time (nothing seen yet) gives its
+// newest message only, and so does a page that no longer holds the last seen one.
+std::vector<PageMessage> sinceLastSeen(PageMessage newest, const winaccess::ChatWindow& w,
+                                       platform::Host& host) {
+    if (w.lastMessage.msgId.empty()) return {std::move(newest)};
+    CatchUp c = CollectBackTo(std::move(newest), w.lastMessage.msgId, true, host);
+    if (!c.anchorFound) c.fresh.resize(1);  // no flood of old messages
+    return std::move(c.fresh);
 }
 
 // Shows, records, counts, filters and queues one new message. false when the step
 // has to end here (the notice after the message cannot be read).
-bool takeUp(RelayContext& ctx, winaccess::ChatWindow& w, const NewMessage& fresh) {
+bool takeUp(RelayContext& ctx, winaccess::ChatWindow& w, const PageMessage& fresh) {
     const ChatMessage& m = fresh.message;
     const auto& settings = ctx.watch.settings;
     ctx.watch.showstatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
@@ -110,6 +93,24 @@ MessageElementSearch SearchLastMessageElement(const HtmlNodePtr& start) {
         node = node->previousSibling();
     }
     return {nullptr, start == nullptr};
+}
+
+CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDate,
+                      platform::Host& host) {
+    CatchUp c;
+    c.fresh.push_back(std::move(newest));
+    for (HtmlNodePtr node = c.fresh.front().element->previousSibling(); node;
+         node = node->previousSibling()) {
+        if (!isMessageElement(*node)) continue;
+        ChatMessage older;
+        if (!ParseMessageElement(*node, withDate, host, older)) continue;
+        if (older.msgId == anchor) {
+            c.anchorFound = true;
+            return c;
+        }
+        c.fresh.push_back({node, std::move(older)});
+    }
+    return c;
 }
 
 HtmlNodePtr FindLastMessageElement(const HtmlNodePtr& start) {
@@ -161,21 +162,13 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     if (!doc) return;
     HtmlNodePtr content = doc->getElementById("content");
     if (!content) return;
-    MessageElementSearch found = SearchLastMessageElement(content->lastChild());
-    if (!found.element) {
-        // An empty container, or one without messages: read, nothing in it yet.
-        if (!content->lastChild() || !found.failed) w.pageRead = true;
-        return;
-    }
-    NewMessage newest{found.element, {}};
-    if (!ParseMessageElement(*found.element, true, ctx.host, newest.message)) return;
-    if (newest.message.msgId == w.lastMessage.msgId) {
-        w.pageRead = true;
-        return;  // nothing new
-    }
+    HtmlNodePtr newestElement = FindLastMessageElement(content->lastChild());
+    if (!newestElement) return;
+    PageMessage newest{newestElement, {}};
+    if (!ParseMessageElement(*newestElement, true, ctx.host, newest.message)) return;
+    if (newest.message.msgId == w.lastMessage.msgId) return;  // nothing new
 
-    auto fresh = collectSinceLastSeen(std::move(newest), w, ctx.host);
-    w.pageRead = true;
+    auto fresh = sinceLastSeen(std::move(newest), w, ctx.host);
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
         if (!takeUp(ctx, w, *it)) return;
     }

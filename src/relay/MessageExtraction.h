@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/HtmlDocument.h"
 #include "relay/RelayContext.h"
@@ -27,6 +29,23 @@ MessageElementSearch SearchLastMessageElement(const platform::HtmlNodePtr& start
 // no "msgid". withDate puts the host's short date and a space before the time.
 bool ParseMessageElement(const platform::HtmlNode& element, bool withDate, platform::Host& host,
                          winaccess::ChatMessage& out);
+// A message read from a page with the element that holds it.
+struct PageMessage {
+    platform::HtmlNodePtr element;
+    winaccess::ChatMessage message;
+};
+
+// The messages from newest back to (not including) the one whose msgid is anchor,
+// newest first, walking back over newest's earlier siblings. Elements that cannot be
+// read are passed over (they hold no msgid to remember). anchorFound false means the
+// walk reached the first sibling without meeting anchor; every message was collected.
+struct CatchUp {
+    std::vector<PageMessage> fresh;
+    bool anchorFound = false;
+};
+CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDate,
+                      platform::Host& host);
+
 // Takes up the new messages of one chat window / of every chat window: every
 // message after the one last seen, oldest first (only the newest when the window is
 // read for the first time or the last seen one is no longer on the page). Each is

@@ -17,17 +17,17 @@ using platform::HtmlNodePtr;
 namespace {
 
 // The newest message of an SMS history page: the "content" container, and when it
-// holds no message element the table inside "History" (time without a date).
+// holds no message element the table inside "History" (times without a date).
 // nullopt when the page cannot be read or holds no message.
-std::optional<winaccess::ChatMessage> newestSmsMessage(const platform::HtmlDocument& doc,
-                                                       platform::Host& host) {
+std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, platform::Host& host,
+                                            bool& withDate) {
+    withDate = true;
     HtmlNodePtr content = doc.getElementById("content");
     if (!content) return std::nullopt;
     HtmlNodePtr start = content->lastChild();
     if (!start) return std::nullopt;
     MessageElementSearch found = SearchLastMessageElement(start);
     if (found.failed) return std::nullopt;
-    bool withDate = true;
     if (!found.element) {
         HtmlNodePtr history = doc.getElementById("History");
         if (!history) return std::nullopt;
@@ -40,9 +40,37 @@ std::optional<winaccess::ChatMessage> newestSmsMessage(const platform::HtmlDocum
         if (!found.element) return std::nullopt;
         withDate = false;
     }
-    winaccess::ChatMessage m;
-    if (!ParseMessageElement(*found.element, withDate, host, m)) return std::nullopt;
-    return m;
+    PageMessage newest{found.element, {}};
+    if (!ParseMessageElement(*found.element, withDate, host, newest.message)) return std::nullopt;
+    return newest;
+}
+
+// The history messages of SMS window s that are new, newest first: after the one
+// this window saw last or, for a window read for the first time, after the last one
+// taken up in any SMS window (replies that came while none was open); the newest only
+// when neither is known or on the page. Empty when another SMS window has taken up
+// the newest already.
+std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate,
+                                        const winaccess::SmsWindow& s,
+                                        const std::string& historyLastId, platform::Host& host) {
+    if (!historyLastId.empty() && newest.message.msgId == historyLastId) return {};
+    const std::string& anchor = s.lastMessage.msgId.empty() ? historyLastId : s.lastMessage.msgId;
+    if (anchor.empty()) return {std::move(newest)};
+    CatchUp c = CollectBackTo(std::move(newest), anchor, withDate, host);
+    if (!c.anchorFound) c.fresh.resize(1);  // no flood of old messages
+    return std::move(c.fresh);
+}
+
+void takeUpSmsMessage(RelayContext& ctx, std::size_t smsIndex, const winaccess::ChatMessage& m) {
+    auto& model = ctx.watch.model;
+    // Every new history message counts, whoever wrote it.
+    ctx.counters.countReply();
+    model.smsWindows[smsIndex].lastMessage = m;
+    model.smsHistoryLastId = m.msgId;
+    ctx.watch.showstatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
+    if (ctx.startupPass) return;
+    if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber)) return;
+    if (auto reply = ParseSmsReply(m.msgText)) DeliverReply(ctx, *reply);
 }
 
 void takeUpFetionEntry(RelayContext& ctx, std::string_view entryText) {
@@ -69,22 +97,24 @@ void ReadAllSmsReplies(RelayContext& ctx) {
 }
 
 void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
-    auto& smsWindows = ctx.watch.model.smsWindows;
-    if (smsIndex >= smsWindows.size()) return;
-    auto doc = winaccess::GetHtmlDocument(ctx.watch.desktop, smsWindows[smsIndex].historyPane);
+    auto& model = ctx.watch.model;
+    if (smsIndex >= model.smsWindows.size()) return;
+    auto doc =
+        winaccess::GetHtmlDocument(ctx.watch.desktop, model.smsWindows[smsIndex].historyPane);
     if (!doc) return;
-    auto m = newestSmsMessage(*doc, ctx.host);
-    if (!m) return;
-    winaccess::SmsWindow& s = smsWindows[smsIndex];
-    if (m->msgId == s.lastMessage.msgId) return;
-
-    // Every new history message counts, whoever wrote it.
-    ctx.counters.countReply();
-    s.lastMessage = *m;
-    ctx.watch.showstatus(m->sender + "(" + m->sentAt + ")说:" + m->msgText);
-    if (ctx.startupPass) return;
-    if (!IsOwnerSmsSender(m->sender, ctx.watch.settings.phonenumber)) return;
-    if (auto reply = ParseSmsReply(m->msgText)) DeliverReply(ctx, *reply);
+    bool withDate = true;
+    auto newest = newestSmsMessage(*doc, ctx.host, withDate);
+    if (!newest) return;
+    winaccess::SmsWindow& s = model.smsWindows[smsIndex];
+    if (newest->message.msgId == s.lastMessage.msgId) return;
+    const winaccess::ChatMessage newestMessage = newest->message;
+    auto fresh = newSmsMessages(std::move(*newest), withDate, s, model.smsHistoryLastId, ctx.host);
+    if (fresh.empty()) s.lastMessage = newestMessage;  // taken up through another window
+    // Oldest first; delivering may wait, so the record is found by index each time.
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+        if (smsIndex >= model.smsWindows.size()) return;
+        takeUpSmsMessage(ctx, smsIndex, it->message);
+    }
 }
 
 void ReadFetionReplies(RelayContext& ctx) {

@@ -26,9 +26,6 @@ struct ChatWindow {
     ChatMessage lastMessage;
     std::string pendingText;
     bool adFiltered = false;
-    // The relay has read the page once (also when it held no message yet): from then
-    // on every message after lastMessage is new, not only the newest.
-    bool pageRead = false;
 };
 
 struct SmsWindow {
@@ -61,6 +58,10 @@ struct WindowModel {
     std::vector<ChatWindow> chatWindows;
     std::vector<SmsWindow> smsWindows;
     std::int32_t nextChatNumber = 0;
+    // The msgid of the last SMS history message the relay took up, in any SMS window:
+    // the client's SMS history outlives its windows, so a reopened window is read on
+    // from there.
+    std::string smsHistoryLastId;
 
     // The open chat with that number, or nullptr.
     ChatWindow* chatByNumber(std::int32_t number);

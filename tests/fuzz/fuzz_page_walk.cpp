@@ -70,7 +70,6 @@ void readThroughTheRelay(const std::shared_ptr<sim::HtmlPage>& page, platform::H
     chat.inputBox = input;
     chat.historyPane = chatPane;
     chat.customerName = "someone";
-    chat.pageRead = true;
     chat.lastMessage.msgId = "1";
     model.chatWindows.push_back(chat);
     winaccess::SmsWindow sms;

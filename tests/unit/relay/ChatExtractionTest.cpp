@@ -32,20 +32,23 @@ class ChatExtractionTest : public test::RelayFixture {
 };
 
 TEST_F(ChatExtractionTest, EveryMessageOfATickIsTakenUpOnceOldestFirst) {
+    client.customerSays("buyer1", "0");
+    relayTick();
+    takeStatus();
     client.customerSays("buyer1", "A");
     client.customerSays("buyer1", "B");
     relayTick();
     EXPECT_THAT(takeStatus(), ElementsAre(AllOf(StartsWith("buyer1(2010-5-6 "), EndsWith(")说:A")),
                                           EndsWith(")说:B")));
-    EXPECT_EQ(chat(0).pendingText, "AB");
-    EXPECT_EQ(counters.total.customerMsg, 2);
-    EXPECT_EQ(counters.today.customerMsg, 2);
+    EXPECT_EQ(chat(0).pendingText, "0AB");
+    EXPECT_EQ(counters.total.customerMsg, 3);
+    EXPECT_EQ(counters.today.customerMsg, 3);
     EXPECT_EQ(chat(0).lastMessage.msgText, "B");
 
     relayTick();  // the same newest message again: nothing
     EXPECT_THAT(takeStatus(), IsEmpty());
-    EXPECT_EQ(chat(0).pendingText, "AB");
-    EXPECT_EQ(counters.total.customerMsg, 2);
+    EXPECT_EQ(chat(0).pendingText, "0AB");
+    EXPECT_EQ(counters.total.customerMsg, 3);
 }
 
 TEST_F(ChatExtractionTest, AWindowReadForTheFirstTimeGivesItsNewestMessageOnly) {
@@ -107,6 +110,7 @@ TEST_F(ChatExtractionTest, AFilterHitDropsThatMessageOnly) {
     settings.longadlength = 100;
     settings.filterofflinemsg = 1;
     client.customerSays("buyer1", "first");
+    relayTick();
     client.customerSays("buyer1", std::string(100, 'a'));  // exactly the limit: passes
     relayTick();
     client.customerSays("buyer1", std::string(101, 'b'));  // one over: filtered

@@ -142,6 +142,39 @@ TEST_F(ReplyIntakeTest, RepliesNameTheChatsNumberNotItsPosition) {
     EXPECT_THAT(takeStatus(), ::testing::Contains("回复的聊天窗口(0)不存在，回复未送出。"));
 }
 
+TEST_F(ReplyIntakeTest, SeveralSmsRepliesInOneTickAreEachDelivered) {
+    phone.replyBySms("nothing yet");
+    relayTick();
+    phone.replyBySms("0#first");
+    phone.replyBySms("2#second");
+    phone.replyBySms("0#third");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer0:first", "buyer2:second", "buyer0:third"));
+    EXPECT_EQ(counters.total.responseMsg, 4);
+}
+
+TEST_F(ReplyIntakeTest, RepliesThatCameWhileNoSmsWindowWasOpenAreReadFromTheNextOne) {
+    phone.replyBySms("2#before");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer2:before"));
+    client.closeSmsWindow();
+    watchPass();
+    phone.replyBySms("0#while closed");
+    phone.replyBySms("1#also closed");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer2:before"));
+
+    client.openSmsWindow();
+    watchPass();
+    EXPECT_THAT(tickAndCollect(),
+                ElementsAre("buyer2:before", "buyer0:while closed", "buyer1:also closed"));
+    // Reopened once more with nothing new: nothing is taken up again.
+    client.closeSmsWindow();
+    watchPass();
+    client.openSmsWindow();
+    watchPass();
+    takeStatus();
+    EXPECT_THAT(tickAndCollect(), ::testing::SizeIs(3));
+    EXPECT_EQ(counters.total.responseMsg, 3);
+}
+
 TEST_F(ReplyIntakeTest, AReplyToAWindowThatIsNoLongerTheCustomersIsDropped) {
     client.closeChat("buyer2");  // gone, but not yet swept from the model
     phone.replyByFetion("2#late");
