@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -444,9 +445,19 @@ void Form1::mouseReleaseEvent(QMouseEvent*) { drag_.end(); }
 
 bool Form1::ExitApp() {
     if (!app_ || !app_->ExitApp()) return false;
-    // The other windows go first (menus, about box, settings, report ...).
+    // The other windows go first: the about box, the settings, the report, then
+    // any other; the main window last.
+    QList<QPointer<QWidget>> others;
+    for (const char* name : {"frmAbout", "frmSet", "frmAdSet", "frmReport"}) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String(name)) others << w;
+        }
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != this && w->isWindow() && !qobject_cast<QMenu*>(w)) w->close();
+        if (w != this && !others.contains(w) && !qobject_cast<QMenu*>(w)) others << w;
+    }
+    for (const QPointer<QWidget>& w : others) {
+        if (w) w->close();  // closing one may delete another
     }
     if (tray_) tray_->remove();
     close();

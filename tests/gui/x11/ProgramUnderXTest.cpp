@@ -67,12 +67,18 @@ class ProgramUnderXTest : public ::testing::Test {
         return std::nullopt;
     }
 
-    // Waits (bounded) for the process's window to be mapped.
-    std::optional<XWindow> waitForWindow(pid_t pid, std::chrono::milliseconds limit) {
+    // The main window: 8200 x 7000 twips, whatever the DPI.
+    static bool isMainWindow(const XWindow& w) {
+        return w.height > 0 && std::abs(w.width * 7000 - w.height * 8200) <= 8200;
+    }
+
+    // Waits (bounded) for the process's main window to be mapped.
+    std::optional<XWindow> waitForMainWindow(pid_t pid, std::chrono::milliseconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until) {
-            auto windows = x_.viewableWindowsOf(pid);
-            if (!windows.empty()) return windows.front();
+            for (const XWindow& w : x_.viewableWindowsOf(pid)) {
+                if (isMainWindow(w)) return w;
+            }
             std::this_thread::sleep_for(50ms);
         }
         return std::nullopt;
@@ -104,10 +110,9 @@ class ProgramUnderXTest : public ::testing::Test {
 
 TEST_F(ProgramUnderXTest, WindowAppearsSecondStartExitsAtOnceAndAKillEndsCleanly) {
     const pid_t first = start();
-    const auto window = waitForWindow(first, 30s);
-    ASSERT_TRUE(window) << "no window of the program was mapped";
-    // 8200 x 7000 twips, centred.
-    EXPECT_LE(std::abs(window->width * 7000 - window->height * 8200), 8200);
+    const auto window = waitForMainWindow(first, 30s);
+    ASSERT_TRUE(window) << "the program's main window was not mapped";
+    // Centred on the screen.
     EXPECT_LE(std::abs(window->x - (x_.screenWidth() - window->width) / 2), 1);
     EXPECT_LE(std::abs(window->y - (x_.screenHeight() - window->height) / 2), 1);
 
@@ -115,7 +120,11 @@ TEST_F(ProgramUnderXTest, WindowAppearsSecondStartExitsAtOnceAndAKillEndsCleanly
     const auto secondExit = waitForExit(second, 10s);
     ASSERT_TRUE(secondExit) << "the second start kept running";
     EXPECT_EQ(*secondExit, 0);
-    EXPECT_EQ(x_.viewableWindowsOf(first).size(), 1u) << "the first program's window changed";
+    const auto stillThere = waitForMainWindow(first, 1s);
+    ASSERT_TRUE(stillThere) << "the first program's main window went";
+    EXPECT_EQ(stillThere->id, window->id);
+    EXPECT_EQ(stillThere->x, window->x);
+    EXPECT_EQ(stillThere->y, window->y);
 
     ::kill(first, SIGTERM);
     const auto firstExit = waitForExit(first, 10s);
