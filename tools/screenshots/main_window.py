@@ -3,10 +3,11 @@
 server (Xvfb) with ImageMagick's `import`, into docs/screenshots/.
 
 Usage: tools/screenshots/main_window.py [path/to/pelmo]
-Needs xvfb-run and imagemagick; the program's folder gets a fresh db/ per style.
+Needs xvfb-run, xwininfo (x11-utils) and imagemagick; the program's folder gets a fresh db/ per style.
 """
 
 import os
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -40,12 +41,26 @@ def prepare(folder, binary, style_index):
     db.close()
 
 
+def main_window_geometry(listing):
+    """WxH+X+Y of the program's main window (8200 x 7000 twips) in an
+    `xwininfo -root -children` listing."""
+    with open(listing) as f:
+        for line in f:
+            m = re.search(r'\("pelmo" "pelmo"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line)
+            if m:
+                w, h, x, y = map(int, m.groups())
+                if h and abs(w * 7000 - h * 8200) <= 8200:
+                    return "%dx%d+%d+%d" % (w, h, x, y)
+    raise RuntimeError("no main window in " + listing)
+
+
 SHOT = r"""
 set -e
 "$1/pelmo" --simulate --sim-chats 3 &
 pid=$!
-sleep 5
+sleep 3
 import -window root "$2"
+xwininfo -root -children > "$2.windows"
 kill $pid
 wait $pid || true
 """
@@ -62,11 +77,11 @@ def main():
             folder = os.path.join(work, style)
             prepare(folder, binary, index)
             raw = os.path.join(work, style + "-screen.png")
-            subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", SHOT,
+            subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 2600x1100x24", "bash", "-c", SHOT,
                             "shot", folder, raw], check=True)
-            # The root window is black around the program's window: trim it away.
             target = os.path.join(out, "main-%s.png" % style.lower())
-            subprocess.run(["convert", raw, "-trim", "+repage", target], check=True)
+            geometry = main_window_geometry(raw + ".windows")
+            subprocess.run(["convert", raw, "-crop", geometry, "+repage", target], check=True)
             print("wrote", target)
     finally:
         shutil.rmtree(work, ignore_errors=True)
