@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include "GuiFixture.h"
@@ -114,10 +115,27 @@ TEST_F(MainWindowTest, CaptionCloseBoxHidesTheWindowAndTheTrayBringsItBack) {
     EXPECT_EQ(app().monitoring(), 1);
     EXPECT_TRUE(controller_->timer(1)->isActive());
 
-    form().systemTray()->toggleForm();
-    EXPECT_TRUE(form().isVisible());
-    form().systemTray()->toggleForm();
+    // What the icon reports: a left click toggles, other mouse actions do nothing.
+    QSystemTrayIcon* icon = form().systemTray()->icon();
+    EXPECT_EQ(icon->toolTip(), "Pelmo-淘宝旺旺伙伴");
+    EXPECT_EQ(icon->contextMenu(), form().trayMenu());
+    emit icon->activated(QSystemTrayIcon::DoubleClick);
+    emit icon->activated(QSystemTrayIcon::MiddleClick);
     EXPECT_FALSE(form().isVisible());
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(form().isVisible());
+    emit icon->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(form().isVisible());
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(MainWindowTest, TrayBringsAMinimisedWindowBackRestored) {
+    form().showMinimized();
+    form().hide();
+    emit form().systemTray()->icon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_FALSE(form().isMinimized());
 }
 
 TEST_F(MainWindowTest, CaptionCloseBoxClosesAnyOtherWindow) {
