@@ -33,9 +33,10 @@ AppController::~AppController() {
     for (auto& t : timers_) {
         if (t) t->stop();
     }
-    // The core talks to the window until it goes, so it goes first.
-    app_.reset();
+    // The window goes first: the dialogs it owns may still use the core while they
+    // close, and the core never calls its view while it is destroyed.
     form_.reset();
+    app_.reset();
 }
 
 bool AppController::acquireInstance() {

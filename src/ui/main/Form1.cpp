@@ -69,6 +69,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     QIcon icon(":/pelmo/icons/pelmo.png");
     icon.addFile(":/pelmo/icons/pelmo16.png");
     setWindowIcon(icon);
+    // The program's other windows (dialogs, message boxes) take the same icon.
+    if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(icon);
     setFont(chineseFont(9));
     setMouseTracking(true);
     buildControls();
