@@ -1,7 +1,9 @@
 #include "relay/ReplyIntake.h"
 
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Text.h"
 #include "relay/MessageExtraction.h"
