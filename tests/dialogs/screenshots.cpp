@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
              save(around(menu->aboutBox()), out + "/about.png");
              menu->aboutBox()->close();
          }},
-        // The demo has forwarded, taken replies and filtered by now.
-        {42000, [&] { menu->showReport()->move(40, 60); }},
+        // By now the demo has forwarded by SMS and by Fetion, taken the replies,
+        // filtered the advertising and counted a minute of monitoring.
+        {88000, [&] { menu->showReport()->move(40, 60); }},
         {800,
          [&] {
              save(around(menu->reportDialog()), out + "/report.png");
