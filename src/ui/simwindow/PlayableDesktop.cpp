@@ -78,13 +78,19 @@ void PlayableDesktop::started(Form1& form, shell::Application& app) {
     programs_ = std::make_unique<SimPrograms>(world_.desktop(), world_.phone(), world_.chatClient(),
                                               world_.fetion());
     window_ = std::make_unique<SimDesktopWindow>(*programs_, [&app] { return &app.settings(); });
-    // Beside the main window where the screen has room.
+    // Side by side with the main window where the screen has room for both.
     if (const QScreen* screen = form.screen()) {
         const QRect area = screen->availableGeometry();
-        const int left = form.frameGeometry().right() + 8;
-        const int x =
-            left + window_->width() <= area.right() ? left : area.right() - window_->width();
-        window_->move(std::max(area.left(), x), form.y());
+        const QRect main = form.frameGeometry();
+        constexpr int gap = 12;
+        const int total = main.width() + gap + window_->width();
+        if (total <= area.width()) {
+            const int left = area.left() + (area.width() - total) / 2;
+            form.move(left, form.y());
+            window_->move(left + main.width() + gap, form.y());
+        } else {
+            window_->move(area.topLeft());
+        }
     }
     window_->show();
     if (!demo_) return;
