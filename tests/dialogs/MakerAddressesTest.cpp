@@ -37,5 +37,13 @@ TEST_F(MakerAddressesTest, AnEmptyServiceAddressIsUnset) {
     EXPECT_EQ(addresses.forum(), "");
 }
 
+TEST(WebAddressTest, OnlyHttpAndHttpsAreOpened) {
+    EXPECT_TRUE(IsWebAddress("http://www.pelmo.example/taobao.html"));
+    EXPECT_TRUE(IsWebAddress("HTTPS://forum.example/"));
+    EXPECT_FALSE(IsWebAddress("file:///etc/passwd"));
+    EXPECT_FALSE(IsWebAddress("javascript:alert(1)"));
+    EXPECT_FALSE(IsWebAddress(""));
+}
+
 }  // namespace
 }  // namespace pelmo::ui

@@ -59,12 +59,12 @@ void frmAbout::mailClick() {
 
 void frmAbout::forumClick() {
     const std::string forum = addresses_.forum();
-    if (!forum.empty()) env_.app.host().openUrl(forum);
+    if (IsWebAddress(forum)) env_.app.host().openUrl(forum);
 }
 
 void frmAbout::homePageClick() {
     const std::string home = addresses_.homePage();
-    if (!home.empty()) env_.app.host().openUrl(home);
+    if (IsWebAddress(home)) env_.app.host().openUrl(home);
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -139,7 +139,7 @@ void frm_Menu::openHelp() { OpenHelpPage(app_.host()); }
 
 void frm_Menu::openHomePage() {
     const std::string home = MakerAddresses(app_.store()).homePage();
-    if (!home.empty()) app_.host().openUrl(home);
+    if (IsWebAddress(home)) app_.host().openUrl(home);
 }
 
 void frm_Menu::checkVersion() { versionCheck_->CheckVer(); }

@@ -4,6 +4,11 @@
 
 namespace pelmo::ui {
 
+bool IsWebAddress(std::string_view address) {
+    return platform::text::startsWithNoCase(address, "http://") ||
+           platform::text::startsWithNoCase(address, "https://");
+}
+
 std::optional<std::string> MakerAddresses::stored(std::string_view key) const {
     // ReadConfig cannot tell a missing row from an empty one; here that matters.
     return store_.QueryValue(

@@ -21,6 +21,10 @@ inline constexpr MakerAddressKey kHomePageUrl{"homepageurl", ""};  // service + 
 inline constexpr MakerAddressKey kForumUrl{"forumurl", ""};        // service + "bbs/"
 inline constexpr MakerAddressKey kContactMail{"contactmail", "pelmo@pelmo.example"};
 
+// Whether an address is one the program opens as a web link: http or https only,
+// so a stored address can never start another kind of handler.
+bool IsWebAddress(std::string_view address);
+
 class MakerAddresses {
   public:
     explicit MakerAddresses(store::ConfigStore& store) : store_(store) {}
