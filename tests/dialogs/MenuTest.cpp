@@ -17,6 +17,7 @@
 #include "ui/menu/frm_Menu.h"
 #include "ui/skin/Twips.h"
 #include "ui/skin/ctrl_PullDownMenu.h"
+#include "ui/skin/ctrl_SkinableForm.h"
 #include "ui/version/VersionCheck.h"
 
 namespace pelmo::ui {
@@ -138,6 +139,15 @@ TEST_F(MenuTest, DialogsOpenOnceAndComeToTheFrontWhenOpenedAgain) {
     EXPECT_EQ(menu->settingsDialog(), nullptr);
     EXPECT_NE(menu->showSettings(), nullptr);
     EXPECT_EQ(menu->settingsDialog()->txtTaobaoID->text(), "");
+}
+
+TEST_F(MenuTest, DialogsTakeTheStyleCurrentWhenTheyLoad) {
+    frmSet* before = menu->showSettings();
+    form.applyStyle(3);
+    frmAdSet* after = menu->showAdFilter();
+    EXPECT_TRUE(after->caption()->skinPath().endsWith(QStringLiteral("Skins/Valentine")));
+    EXPECT_TRUE(before->caption()->skinPath().endsWith(QStringLiteral("Skins/Titanium")))
+        << "a dialog open before keeps its look";
 }
 
 TEST_F(MenuTest, AboutBoxIsModalWithVersionAndLinks) {
