@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <csignal>
 
+#include "platform/Text.h"
 #include "shell/Application.h"
 #include "store/ConfigStore.h"
 #include "ui/AppController.h"
@@ -81,7 +82,15 @@ int main(int argc, char** argv) {
         pelmo::store::ConfigStore store(host);
         store.OpenConfigDb(host.programFolder());
         if (store.isOpen()) {
-            world.loginPrograms(store.ReadConfig("taobao", "taobaoid"),
+            pelmo::sim::ChatClient::LoginOptions options;
+            if (auto phone = store.ReadConfig("taobao", "phonenumber"); !phone.empty()) {
+                options.phoneNumber = phone;
+            }
+            if (auto x = pelmo::platform::text::parseWholeNumber(
+                    store.ReadConfig("taobao", "SMSPosx"))) {
+                options.smsIconX = *x;
+            }
+            world.loginPrograms(store.ReadConfig("taobao", "taobaoid"), options,
                                 store.ReadConfig("taobao", "fetionlocal"),
                                 store.ReadConfig("taobao", "fetionremote"));
         }

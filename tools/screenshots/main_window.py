@@ -19,7 +19,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 STYLES = ["Titanium", "Blue", "BoilerRoom", "Valentine"]
 SETTINGS = {
     "taobaoid": "小店shop1",
-    "phonenumber": "13800138000",
+    "phonenumber": "13800000000",
     "smsplatform": "0",
     "enabledogonstart": "1",
 }

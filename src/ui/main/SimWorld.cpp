@@ -12,11 +12,13 @@ SimWorld::~SimWorld() {
     client_.reset();
 }
 
-void SimWorld::loginPrograms(const std::string& account, const std::string& fetionLocal,
-                             const std::string& fetionRemote) {
+void SimWorld::loginPrograms(const std::string& account,
+                             const sim::ChatClient::LoginOptions& options,
+                             const std::string& fetionLocal, const std::string& fetionRemote) {
     if (!account.empty()) {
+        clientOptions_ = options;
         client_ = std::make_unique<sim::ChatClient>(desktop_, phone_, account);
-        client_->login({});
+        client_->login(options);
     }
     if (!fetionLocal.empty() && !fetionRemote.empty()) {
         fetion_ = std::make_unique<sim::Fetion>(desktop_, phone_, fetionLocal, fetionRemote);

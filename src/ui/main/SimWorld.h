@@ -26,10 +26,13 @@ class SimWorld : public QObject {
     sim::ChatClient* chatClient() { return client_.get(); }
     sim::Fetion* fetion() { return fetion_.get(); }
 
-    // Logs the chat client in with the shop's account (none when it is empty) and
-    // Fetion with the two accounts (when both are set).
-    void loginPrograms(const std::string& account, const std::string& fetionLocal,
-                       const std::string& fetionRemote);
+    // Logs the chat client in with the shop's account (none when it is empty), the
+    // bound phone and the SMS icon position of the options, and Fetion with the two
+    // accounts (when both are set).
+    void loginPrograms(const std::string& account, const sim::ChatClient::LoginOptions& options,
+                       const std::string& fetionLocal, const std::string& fetionRemote);
+    // The options the chat client was logged in with.
+    const sim::ChatClient::LoginOptions& clientOptions() const { return clientOptions_; }
     // Opens customer chats "buyer01" .. "buyerNN", each with one message waiting.
     void openChats(int count);
 
@@ -43,6 +46,7 @@ class SimWorld : public QObject {
     sim::Phone phone_;
     std::unique_ptr<sim::ChatClient> client_;
     std::unique_ptr<sim::Fetion> fetion_;
+    sim::ChatClient::LoginOptions clientOptions_;
     QTimer clock_;
     QElapsedTimer elapsed_;
     qint64 advancedMs_ = 0;
