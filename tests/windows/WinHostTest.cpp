@@ -85,6 +85,12 @@ TEST(WinHostTest, DatesComeInTheUsersFormsForTheLocalDay) {
     EXPECT_GT(both.size(), date.size() + 5) << both;
 }
 
+TEST(WinHostTest, FilesGetTextInTheAnsiCodePage) {
+    win32::WinHost host;
+    EXPECT_EQ(host.fileText("2010-5-6 清除日志信息成功！"),
+              "2010-5-6 \xC7\xE5\xB3\xFD\xC8\xD5\xD6\xBE\xD0\xC5\xCF\xA2\xB3\xC9\xB9\xA6\xA3\xA1");
+}
+
 TEST(WinHostTest, AWaitServesThisThreadsWindowsMeanwhile) {
     win32::WinHost host;
     WNDCLASSW probe{};

@@ -153,6 +153,8 @@ std::filesystem::path WinHost::programFolder() const {
     return std::filesystem::path(path).parent_path();
 }
 
+std::string WinHost::fileText(std::string_view utf8) const { return ansiFromUtf8(utf8); }
+
 std::wstring commandLine(std::string_view program, const std::vector<std::string>& args) {
     std::wstring line;
     appendQuoted(line, wideFromUtf8(program));

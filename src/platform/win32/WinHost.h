@@ -26,6 +26,8 @@ class WinHost : public platform::Host {
     bool runProgram(std::string_view program, const std::vector<std::string>& args) override;
     // The folder of the running executable.
     std::filesystem::path programFolder() const override;
+    // The system's ANSI code page (GBK on Chinese systems).
+    std::string fileText(std::string_view utf8) const override;
 };
 
 // One command line from a program and its arguments, each quoted so that the C
