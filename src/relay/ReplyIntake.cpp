@@ -19,17 +19,20 @@ using platform::HtmlNodePtr;
 namespace {
 
 // The newest message of an SMS history page: the "content" container, and when it
-// holds no message element the table inside "History" (times without a date).
+// holds no message element the table inside "History" (times without a date). A page
+// without a "content" container at all (the client's plain history page) is read
+// from "History" too, so its replies are not lost.
 // nullopt when the page cannot be read or holds no message.
 std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, platform::Host& host,
                                             bool& withDate) {
     withDate = true;
-    HtmlNodePtr content = doc.getElementById("content");
-    if (!content) return std::nullopt;
-    HtmlNodePtr start = content->lastChild();
-    if (!start) return std::nullopt;
-    MessageElementSearch found = SearchLastMessageElement(start);
-    if (found.failed) return std::nullopt;
+    MessageElementSearch found;
+    if (HtmlNodePtr content = doc.getElementById("content")) {
+        HtmlNodePtr start = content->lastChild();
+        if (!start) return std::nullopt;
+        found = SearchLastMessageElement(start);
+        if (found.failed) return std::nullopt;
+    }
     if (!found.element) {
         HtmlNodePtr history = doc.getElementById("History");
         if (!history) return std::nullopt;

@@ -249,10 +249,15 @@ TEST_F(ReplyIntakeTest, RepliesAreReadFromTheHistoryTableWhenTheContainerHasNone
                 ElementsAre(std::string(test::kPhone) + "(09:13:47)说:1#有货，今天下午发"));
 }
 
+TEST_F(ReplyIntakeTest, TheRecordedHistoryPageWithoutContainerIsReadFromItsHistoryTable) {
+    // The page's newest row is the phone's reply naming chat 0.
+    showPage(model.smsWindows[0].historyPane, fixture("sms-history-page.html"));
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer0:有货，今天下午发"));
+    EXPECT_EQ(counters.total.responseMsg, 1);
+}
+
 TEST_F(ReplyIntakeTest, SmsPagesThatCannotBeReadChangeNothing) {
     const std::string cases[] = {
-        // The recorded history page has no "content" container at all.
-        fixture("sms-history-page.html"),
         smsHistoryPage(""),  // an empty table
         "<html><body><div id=\"content\"><div id=\"tip\"></div></div><div id=\"History\">"
         "</div></body></html>",
