@@ -93,6 +93,9 @@ void PlayableDesktop::started(Form1& form, shell::Application& app) {
         }
     }
     window_->show();
+    // Where the two overlap, Pelmo's own window stays in front.
+    form.raise();
+    form.activateWindow();
     if (!demo_) return;
 
     auto runClick = [this](std::function<void()> fn) {
