@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include "platform/win32/AnsiText.h"
+
 namespace standin {
 namespace {
 
@@ -41,23 +43,9 @@ std::vector<std::wstring> split(const std::wstring& s) {
 
 }  // namespace
 
-std::wstring wide(std::string_view s) {
-    if (s.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-    return out;
-}
+std::wstring wide(std::string_view s) { return pelmo::win32::wideFromUtf8(s); }
 
-std::string utf8(std::wstring_view w) {
-    if (w.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr,
-                        nullptr);
-    return out;
-}
+std::string utf8(std::wstring_view w) { return pelmo::win32::utf8FromWide(w); }
 
 std::wstring clockText() {
     SYSTEMTIME t;

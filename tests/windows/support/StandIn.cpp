@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/win32/AnsiText.h"
 #include "platform/win32/WinHost.h"
 
 namespace pelmo::wintest {
@@ -47,23 +48,9 @@ BOOL CALLBACK matchWindow(HWND w, LPARAM lp) {
 
 }  // namespace
 
-std::wstring wideOf(std::string_view s) {
-    if (s.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-    return out;
-}
+std::wstring wideOf(std::string_view s) { return win32::wideFromUtf8(s); }
 
-std::string utf8Of(std::wstring_view w) {
-    if (w.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr,
-                        nullptr);
-    return out;
-}
+std::string utf8Of(std::wstring_view w) { return win32::utf8FromWide(w); }
 
 bool waitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
