@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/ChatClient.h"
 #include "platform/sim/HtmlPage.h"
+#include "platform/sim/ChatClient.h"
 #include "platform/sim/Phone.h"
 #include "platform/sim/SimDesktop.h"
 #include "relay/Forwarding.h"
@@ -63,9 +63,8 @@ struct Rig {
     store::UsageCounters counters;
     bool startupPass = false;
     int statusLines = 0;
-    winaccess::WatchContext watch{desktop, model, settings,
-                                  [this](std::string_view) { ++statusLines; },
-                                  [](int, std::string_view) {}};
+    winaccess::WatchContext watch{
+        desktop, model, settings, [this](std::string_view) { ++statusLines; }, {}};
     relay::RelayContext ctx{watch, host, counters, startupPass};
 };
 

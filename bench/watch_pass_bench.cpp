@@ -35,8 +35,7 @@ struct CrowdedDesktop {
     sim::SimDesktop desktop;
     winaccess::WindowModel model;
     store::Settings settings;
-    WatchContext ctx{desktop, model, settings, [](std::string_view) {},
-                     [](int, std::string_view) {}};
+    WatchContext ctx{desktop, model, settings, [](std::string_view) {}, {}};
 
     CrowdedDesktop() {
         settings.taobaoid = "shop1";

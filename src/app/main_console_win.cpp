@@ -15,34 +15,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The main window as a console shows it: the status lines, and the captions of the
-// labels that say what Pelmo sees.
+// The main window as a console shows it: the status lines, and what Pelmo sees of
+// the outside programs.
 class ConsoleView final : public pelmo::shell::MainView {
   public:
-    void setLabel(int index, std::string_view caption) override {
-        const char* name = labelName(index);
-        if (name && !caption.empty())
-            pelmo::win32::writeConsoleLine(std::string(name) + std::string(caption));
-    }
+    void showVersion(std::string_view) override {}
+    void showMonitoringState(std::string_view) override {}
+    void showShopAccount(std::string_view) override {}
+    void showBoundPhone(std::string_view) override {}
+    void showSmsLeft(std::string_view count) override { print("可发短信数: ", count); }
+    void showClientState(std::string_view state) override { print("阿里旺旺状态: ", state); }
+    void showFetionAccounts(std::string_view, std::string_view) override {}
+    void showFetionState(std::string_view state) override { print("飞信本地状态: ", state); }
+    void showQqAccounts(std::string_view, std::string_view) override {}
     void showChannelFrame(int) override {}
     void setButtonCaption(pelmo::shell::Button, std::string_view) override {}
-    void setTrayDog(bool, std::string_view) override {}
+    void setTrayMonitoringItem(bool, std::string_view) override {}
     void setWriteLogChecked(bool) override {}
     void clearStatusBox() override {}
     void appendStatusLine(std::string_view line) override { pelmo::win32::writeConsoleLine(line); }
 
   private:
-    static const char* labelName(int index) {
-        switch (index) {
-            case 7:
-                return "阿里旺旺状态: ";
-            case 9:
-                return "可发短信数: ";
-            case 12:
-                return "飞信本地状态: ";
-            default:
-                return nullptr;
-        }
+    static void print(std::string_view caption, std::string_view value) {
+        if (!value.empty())
+            pelmo::win32::writeConsoleLine(std::string(caption) + std::string(value));
     }
 };
 

@@ -112,7 +112,7 @@ void ForwardQueue(RelayContext& ctx) {
         auto& first = model.smsWindows.front();
         const std::string left = winaccess::GetControlText(ctx.watch.desktop, first.smsLeftBox);
         first.smsLeft = platform::text::parseWholeNumber(left).value_or(0);
-        ctx.watch.setLabel(9, std::to_string(first.smsLeft));
+        if (ctx.watch.shown.smsLeft) ctx.watch.shown.smsLeft(std::to_string(first.smsLeft));
     }
 }
 

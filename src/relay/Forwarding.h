@@ -16,9 +16,9 @@ std::string ForwardedText(std::int32_t chatNumber, std::string_view customerName
 
 // One forwarding step (the caller checks the monitoring switch): each chat's
 // waiting text goes out through the chosen channel, in index order, each send
-// waiting (bounded) until the box has taken the previous text; then Label(9) shows
-// the SMS still allowed. The run ends early, leaving this text and the later ones
-// waiting and Label(9) as it was, when the channel's window cannot be opened, is not
+// waiting (bounded) until the box has taken the previous text; then the main window
+// shows the SMS still allowed. The run ends early, leaving this text and the later ones
+// waiting and the SMS count shown as it was, when the channel's window cannot be opened, is not
 // known, or has closed since the last sweep.
 void ForwardQueue(RelayContext& ctx);
 // Clicks the SMS icon and waits (bounded) for the SMS window; whether one is known after.

@@ -71,15 +71,20 @@ Application::Application(platform::Host& host, platform::Desktop& desktop, MainV
       view_(view),
       store_(host),
       status_(host, view),
-      watch_{desktop, model_, settings_, [this](std::string_view message) { showstatus(message); },
-             [this](int index, std::string_view caption) { view_.setLabel(index, caption); }},
+      watch_{desktop,
+             model_,
+             settings_,
+             [this](std::string_view message) { showstatus(message); },
+             {[this](std::string_view state) { view_.showClientState(state); },
+              [this](std::string_view state) { view_.showFetionState(state); },
+              [this](std::string_view count) { view_.showSmsLeft(count); }}},
       relay_{watch_, host, counters_, startupPass_} {}
 
 void Application::startUp(const std::function<void()>& applyStoredStyle) {
-    view_.setLabel(1, "");
-    view_.setLabel(9, "");
+    view_.showMonitoringState("");
+    view_.showSmsLeft("");
     store_.OpenConfigDb(host_.programFolder());
-    view_.setLabel(0, versionText());
+    view_.showVersion(versionText());
     if (applyStoredStyle) applyStoredStyle();
     InitConfig1();
     InitConfig2();
@@ -130,16 +135,16 @@ void Application::ToggleMonitoring() {
         caption = kCaptionOn;
         bigText = kBigTextOn;
     }
-    view_.setTrayDog(trayDogChecked_, caption);
-    view_.setButtonCaption(Button::Command3, caption);
-    view_.setLabel(1, bigText);
+    view_.setTrayMonitoringItem(trayDogChecked_, caption);
+    view_.setButtonCaption(Button::Monitoring, caption);
+    view_.showMonitoringState(bigText);
     showstatus(std::string(bigText) + "......");
 }
 
 void Application::InitConfig1() {
     settings_.taobaoid = readSetting(store_, keys::taobaoid);
     if (settings_.taobaoid.empty()) showstatus("请设置淘宝账号！");
-    for (int label : {3, 16, 19}) view_.setLabel(label, settings_.taobaoid);
+    view_.showShopAccount(settings_.taobaoid);
 
     if (auto n = readNumber(store_, keys::smsplatform)) settings_.smsplatform = *n;
     settings_.SMSPosx = readNumber(store_, keys::smsposx).value_or(defaultNumber(keys::smsposx));
@@ -150,17 +155,15 @@ void Application::InitConfig1() {
     } else {
         settings_.phonenumber = std::move(phone);
     }
-    view_.setLabel(4, settings_.phonenumber);
+    view_.showBoundPhone(settings_.phonenumber);
 
     settings_.fetionlocal = readSetting(store_, keys::fetionlocal);
     settings_.fetionremote = readSetting(store_, keys::fetionremote);
-    view_.setLabel(15, settings_.fetionlocal);
-    view_.setLabel(10, settings_.fetionremote);
+    view_.showFetionAccounts(settings_.fetionlocal, settings_.fetionremote);
 
     settings_.qqlocal = readSetting(store_, keys::qqlocal);
     settings_.qqremote = readSetting(store_, keys::qqremote);
-    view_.setLabel(20, settings_.qqlocal);
-    view_.setLabel(25, settings_.qqremote);
+    view_.showQqAccounts(settings_.qqlocal, settings_.qqremote);
 
     if (settings_.smsplatform >= 0 && settings_.smsplatform <= 2) {
         view_.showChannelFrame(settings_.smsplatform);
@@ -192,16 +195,16 @@ void Application::InitConfig2() {
     monitoring_ = *stored;
     if (monitoring_ == 1) {
         watchPass();
-        view_.setLabel(1, kBigTextOn);
+        view_.showMonitoringState(kBigTextOn);
         trayDogChecked_ = true;
-        view_.setTrayDog(true, kCaptionOn);
-        view_.setButtonCaption(Button::Command3, kCaptionOn);
+        view_.setTrayMonitoringItem(true, kCaptionOn);
+        view_.setButtonCaption(Button::Monitoring, kCaptionOn);
         showstatus(std::string(kBigTextOn) + "...");
     } else {
         trayDogChecked_ = false;
-        view_.setTrayDog(false, kCaptionOff);
-        view_.setButtonCaption(Button::Command3, kCaptionOff);
-        view_.setLabel(1, kBigTextOff);
+        view_.setTrayMonitoringItem(false, kCaptionOff);
+        view_.setButtonCaption(Button::Monitoring, kCaptionOff);
+        view_.showMonitoringState(kBigTextOff);
         showstatus(std::string(kBigTextOff) + "...");
     }
 }
@@ -217,7 +220,7 @@ void Application::command1Click() {
 
 void Application::command2Click() {
     relay::Command2Click(relay_, buttons_, [this](std::string_view caption) {
-        view_.setButtonCaption(Button::Command2, caption);
+        view_.setButtonCaption(Button::SmsWindow, caption);
     });
 }
 

@@ -27,13 +27,13 @@ std::string versionText();  // "1.0.5"
 // the window model, the monitoring switch and the four timer handlers. Handlers
 // run one at a time on one thread.
 class Application {
-public:
+  public:
     Application(platform::Host& host, platform::Desktop& desktop, MainView& view);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // The engine's part of the start-up sequence, in order: clear Label(1) and
-    // Label(9), open the store, show the version in Label(0), apply the stored
+    // The engine's part of the start-up sequence, in order: clear the monitoring
+    // state and the SMS count, open the store, show the version, apply the stored
     // style (the caller's callback), InitConfig1, InitConfig2, raise startupPass.
     void startUp(const std::function<void()>& applyStoredStyle = {});
 
@@ -53,7 +53,7 @@ public:
     void command1Click();  // ReadAllChats once
     void command2Click();
     void command4Click();
-    void toggleWriteLog();  // "记录日志"
+    void toggleWriteLog();   // "记录日志"
     void clearLogCommand();  // "清空日志"
 
     // Asks "确认退出程序吗？"; on Yes saves the counters and returns true.
@@ -70,7 +70,7 @@ public:
     bool startupPass() const { return startupPass_; }
     StatusDisplay& statusDisplay() { return status_; }
 
-private:
+  private:
     // Saves the twelve counters and the dates their groups belong to, in one go.
     void saveCounters();
     // Starts the today / current-month groups afresh when the date has moved on.

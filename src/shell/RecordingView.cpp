@@ -2,23 +2,41 @@
 
 namespace pelmo::shell {
 
-RecordingView::RecordingView()
-    : labels{{1, "Pelmo状态"}},
-      captions{{Button::Command2, "显示短信窗口"}, {Button::Command3, "启动Pelmo监视"}} {}
+void RecordingView::showVersion(std::string_view text) { version = text; }
 
-void RecordingView::setLabel(int index, std::string_view caption) {
-    labels[index] = std::string(caption);
+void RecordingView::showMonitoringState(std::string_view text) { monitoringState = text; }
+
+void RecordingView::showShopAccount(std::string_view account) { shopAccount = account; }
+
+void RecordingView::showBoundPhone(std::string_view phone) { boundPhone = phone; }
+
+void RecordingView::showSmsLeft(std::string_view count) { smsLeft = count; }
+
+void RecordingView::showClientState(std::string_view state) { clientState = state; }
+
+void RecordingView::showFetionAccounts(std::string_view local, std::string_view remote) {
+    fetionLocal = local;
+    fetionRemote = remote;
 }
 
-void RecordingView::showChannelFrame(int channel) { channelFrame = channel; }
+void RecordingView::showFetionState(std::string_view state) { fetionState = state; }
+
+void RecordingView::showQqAccounts(std::string_view local, std::string_view remote) {
+    qqLocal = local;
+    qqRemote = remote;
+}
+
+void RecordingView::showChannelFrame(int channel) {
+    if (channel >= 0 && channel <= 2) channelFrame = channel;
+}
 
 void RecordingView::setButtonCaption(Button button, std::string_view caption) {
     captions[button] = std::string(caption);
 }
 
-void RecordingView::setTrayDog(bool checked, std::string_view caption) {
-    trayDogChecked = checked;
-    trayDogCaption = std::string(caption);
+void RecordingView::setTrayMonitoringItem(bool checked, std::string_view caption) {
+    trayMonitoringChecked = checked;
+    trayMonitoringCaption = std::string(caption);
 }
 
 void RecordingView::setWriteLogChecked(bool checked) { writeLogChecked = checked; }
@@ -34,11 +52,6 @@ void RecordingView::appendStatusLine(std::string_view line) {
     if (bare.ends_with("\r\n")) bare.remove_suffix(2);
     statusLines.emplace_back(bare);
     if (onStatusLine) onStatusLine(bare);
-}
-
-std::string RecordingView::label(int index) const {
-    auto it = labels.find(index);
-    return it == labels.end() ? std::string() : it->second;
 }
 
 std::string RecordingView::caption(Button button) const {

@@ -14,26 +14,41 @@ namespace pelmo::shell {
 // headless runner. Starts as the window does before start-up.
 class RecordingView : public MainView {
   public:
-    RecordingView();
-
-    void setLabel(int index, std::string_view caption) override;
+    void showVersion(std::string_view version) override;
+    void showMonitoringState(std::string_view text) override;
+    void showShopAccount(std::string_view account) override;
+    void showBoundPhone(std::string_view phone) override;
+    void showSmsLeft(std::string_view count) override;
+    void showClientState(std::string_view state) override;
+    void showFetionAccounts(std::string_view local, std::string_view remote) override;
+    void showFetionState(std::string_view state) override;
+    void showQqAccounts(std::string_view local, std::string_view remote) override;
     void showChannelFrame(int channel) override;
     void setButtonCaption(Button button, std::string_view caption) override;
-    void setTrayDog(bool checked, std::string_view caption) override;
+    void setTrayMonitoringItem(bool checked, std::string_view caption) override;
     void setWriteLogChecked(bool checked) override;
     void clearStatusBox() override;
     void appendStatusLine(std::string_view line) override;
 
-    // Caption of Label(index); empty when never set.
-    std::string label(int index) const;
     std::string caption(Button button) const;
 
-    std::map<int, std::string> labels;
-    std::map<Button, std::string> captions;
-    // The channel whose frame shows (0 Frame1, 1 Frame2, 2 Frame3).
+    std::string version;
+    std::string monitoringState = "Pelmo状态";
+    std::string shopAccount;
+    std::string boundPhone;
+    std::string smsLeft;
+    std::string clientState;
+    std::string fetionLocal;
+    std::string fetionRemote;
+    std::string fetionState;
+    std::string qqLocal;
+    std::string qqRemote;
+    std::map<Button, std::string> captions{{Button::SmsWindow, "显示短信窗口"},
+                                           {Button::Monitoring, "启动Pelmo监视"}};
+    // The channel whose status shows (0 SMS, 1 Fetion, 2 QQ).
     int channelFrame = 0;
-    bool trayDogChecked = false;
-    std::string trayDogCaption = "启用Pelmo监视";
+    bool trayMonitoringChecked = false;
+    std::string trayMonitoringCaption = "启用Pelmo监视";
     bool writeLogChecked = false;
     // The text of the status box, as the user sees it.
     std::string statusBox;

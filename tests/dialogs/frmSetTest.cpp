@@ -118,7 +118,7 @@ TEST_F(frmSetTest, SuccessfulSaveStoresReloadsAndAppliesTheStartSwitch) {
     EXPECT_EQ(stored("fetionremote"), "13900000002");
     EXPECT_EQ(app.settings().fetionremote, "13900000002");
     EXPECT_EQ(view.channelFrame, 1);
-    EXPECT_EQ(view.label(15), "13900000001") << "InitConfig1 refreshed the main window";
+    EXPECT_EQ(view.fetionLocal, "13900000001") << "InitConfig1 refreshed the main window";
     EXPECT_EQ(app.monitoring(), 1) << "InitConfig2 switched monitoring on";
     EXPECT_EQ(dialog->txtFetionLocal->text(), "13900000001") << "the fields stay as they are";
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sim/HtmlPage.h"
 #include "platform/Host.h"
 #include "platform/Text.h"
-#include "platform/sim/HtmlPage.h"
 #include "platform/sim/SimDesktop.h"
 #include "relay/MessageExtraction.h"
 #include "relay/ReplyIntake.h"
@@ -85,8 +85,7 @@ void readThroughTheRelay(const std::shared_ptr<sim::HtmlPage>& page, platform::H
     settings.filterofflinemsg = 1;
     store::UsageCounters counters;
     bool startupPass = false;
-    winaccess::WatchContext watch{desktop, model, settings, [](std::string_view) {},
-                                  [](int, std::string_view) {}};
+    winaccess::WatchContext watch{desktop, model, settings, [](std::string_view) {}, {}};
     relay::RelayContext ctx{watch, host, counters, startupPass};
     for (int i = 0; i < 2; ++i) {
         relay::ReadAllChats(ctx);

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <functional>
+#include <map>
 
 #include "GuiFixture.h"
 #include "shell/Application.h"
@@ -48,6 +50,36 @@ TEST_F(MainWindowTest, Command3SwitchesMonitoringOnAndOff) {
     EXPECT_FALSE(f.trayDog()->isChecked());
     EXPECT_EQ(f.label(1)->text(), "Pelmo已停止监视");
     EXPECT_TRUE(statusLines().at(statusLines().size() - 2).endsWith("]Pelmo已停止监视......"));
+}
+
+// The form alone knows which of its labels shows what.
+TEST_F(MainWindowTest, EachShownValueLandsInItsLabels) {
+    using Shown = std::map<int, QString>;  // label index -> text
+    struct Case {
+        std::function<void(shell::MainView&)> show;
+        Shown shown;
+    } cases[] = {
+        {[](shell::MainView& v) { v.showVersion("a"); }, {{0, "a"}}},
+        {[](shell::MainView& v) { v.showMonitoringState("a"); }, {{1, "a"}}},
+        {[](shell::MainView& v) { v.showShopAccount("a"); }, {{3, "a"}, {16, "a"}, {19, "a"}}},
+        {[](shell::MainView& v) { v.showBoundPhone("a"); }, {{4, "a"}}},
+        {[](shell::MainView& v) { v.showSmsLeft("a"); }, {{9, "a"}}},
+        {[](shell::MainView& v) { v.showClientState("a"); }, {{7, "a"}}},
+        {[](shell::MainView& v) { v.showFetionAccounts("a", "b"); }, {{15, "a"}, {10, "b"}}},
+        {[](shell::MainView& v) { v.showFetionState("a"); }, {{12, "a"}}},
+        {[](shell::MainView& v) { v.showQqAccounts("a", "b"); }, {{20, "a"}, {25, "b"}}},
+    };
+    const int valueLabels[] = {0, 1, 3, 4, 7, 9, 10, 12, 15, 16, 19, 20, 23, 25};
+    ui::Form1& f = form();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        for (int n : valueLabels) f.label(n)->clear();
+        cases[i].show(f);
+        for (int n : valueLabels) {
+            const auto it = cases[i].shown.find(n);
+            EXPECT_EQ(f.label(n)->text(), it == cases[i].shown.end() ? QString() : it->second)
+                << "case " << i << ", Label(" << n << ")";
+        }
+    }
 }
 
 TEST_F(MainWindowTest, TrayDogTogglesLikeCommand3) {

@@ -252,6 +252,32 @@ void Form1::setLabel(int index, std::string_view caption) {
     if (QLabel* l = label(index)) l->setText(fromUtf8(caption));
 }
 
+void Form1::showVersion(std::string_view version) { setLabel(0, version); }
+
+void Form1::showMonitoringState(std::string_view text) { setLabel(1, text); }
+
+void Form1::showShopAccount(std::string_view account) {
+    for (int index : {3, 16, 19}) setLabel(index, account);
+}
+
+void Form1::showBoundPhone(std::string_view phone) { setLabel(4, phone); }
+
+void Form1::showSmsLeft(std::string_view count) { setLabel(9, count); }
+
+void Form1::showClientState(std::string_view state) { setLabel(7, state); }
+
+void Form1::showFetionAccounts(std::string_view local, std::string_view remote) {
+    setLabel(15, local);
+    setLabel(10, remote);
+}
+
+void Form1::showFetionState(std::string_view state) { setLabel(12, state); }
+
+void Form1::showQqAccounts(std::string_view local, std::string_view remote) {
+    setLabel(20, local);
+    setLabel(25, remote);
+}
+
 void Form1::showChannelFrame(int channel) {
     QGroupBox* f1 = frames_[0];
     QGroupBox* f2 = frames_[1];
@@ -280,11 +306,11 @@ void Form1::showChannelFrame(int channel) {
 }
 
 void Form1::setButtonCaption(shell::Button button, std::string_view caption) {
-    auto* b = button == shell::Button::Command3 ? command3_ : command2_;
+    auto* b = button == shell::Button::Monitoring ? command3_ : command2_;
     b->setCaption(fromUtf8(caption));
 }
 
-void Form1::setTrayDog(bool checked, std::string_view caption) {
+void Form1::setTrayMonitoringItem(bool checked, std::string_view caption) {
     trayDog_->setChecked(checked);
     trayDog_->setText(fromUtf8(caption));
 }

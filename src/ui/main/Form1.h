@@ -57,10 +57,25 @@ class Form1 : public QWidget, public shell::MainView {
     shell::Application* application() const { return app_; }
 
     // --- shell::MainView ----------------------------------------------------
-    void setLabel(int index, std::string_view caption) override;
+    // Each text goes to its value label: version Label(0), monitoring state
+    // Label(1), shop account Label(3), (16) and (19), bound phone Label(4), SMS left
+    // Label(9), client state Label(7), Fetion accounts Label(15) and (10), Fetion
+    // state Label(12), QQ accounts Label(20) and (25).
+    void showVersion(std::string_view version) override;
+    void showMonitoringState(std::string_view text) override;
+    void showShopAccount(std::string_view account) override;
+    void showBoundPhone(std::string_view phone) override;
+    void showSmsLeft(std::string_view count) override;
+    void showClientState(std::string_view state) override;
+    void showFetionAccounts(std::string_view local, std::string_view remote) override;
+    void showFetionState(std::string_view state) override;
+    void showQqAccounts(std::string_view local, std::string_view remote) override;
+    // Channel 0 shows Frame1; 1 Frame2 at Frame1's top; 2 Frame3 at Frame1's place.
     void showChannelFrame(int channel) override;
+    // Monitoring: Command3; SMS window: Command2.
     void setButtonCaption(shell::Button button, std::string_view caption) override;
-    void setTrayDog(bool checked, std::string_view caption) override;
+    // trayDog of mnuTray.
+    void setTrayMonitoringItem(bool checked, std::string_view caption) override;
     void setWriteLogChecked(bool checked) override;
     void clearStatusBox() override;
     void appendStatusLine(std::string_view line) override;
@@ -134,6 +149,7 @@ class Form1 : public QWidget, public shell::MainView {
     void buildMenus();
     void place(QWidget* control, int left, int top, int width, int height);
     void runClick(const std::function<void()>& fn);
+    void setLabel(int index, std::string_view caption);
 
     shell::Application* app_ = nullptr;
     HandlerGate* gate_ = nullptr;

@@ -48,7 +48,7 @@ TEST_F(ForwardingTest, OpensTheSmsWindowAndSendsEachChatsTextUnderItsOwnNumber) 
     EXPECT_EQ(desktop.text(model.smsWindows[0].phoneBox), test::kPhone);
     EXPECT_EQ(chat(0).pendingText, "");
     EXPECT_EQ(chat(1).pendingText, "");
-    EXPECT_EQ(labels.count(9), 1u);
+    EXPECT_TRUE(smsLeft.has_value());
 
     forward();  // nothing waits: nothing sent
     EXPECT_EQ(phone.received().size(), 2u);
@@ -59,12 +59,12 @@ TEST_F(ForwardingTest, SmsLeftIsShownAfterARun) {
     client.openSmsWindow();
     openChats({"buyer1"});
     forward();
-    EXPECT_EQ(labels[9], "7");
+    EXPECT_EQ(smsLeft, "7");
     client.customerSays("buyer1", "x");
     relayTick();
     forward();
     forward();
-    EXPECT_EQ(labels[9], "6");
+    EXPECT_EQ(smsLeft, "6");
 }
 
 TEST_F(ForwardingTest, AFlaggedWindowLosesItsTextUnsent) {
@@ -92,7 +92,7 @@ TEST_F(ForwardingTest, SmsWindowThatNeverOpensEndsTheRunAndKeepsTheTexts) {
     EXPECT_THAT(takeStatus(), ElementsAre("打开短信窗口失败！"));
     EXPECT_EQ(host.waited - waitedBefore, 101 * 100ms);  // one wait after the click, 100 more
     EXPECT_EQ(chat(0).pendingText, "waiting");
-    EXPECT_EQ(labels.count(9), 0u);
+    EXPECT_FALSE(smsLeft.has_value());
 }
 
 TEST_F(ForwardingTest, ChannelWindowClosedSinceTheLastSweepKeepsTheTextsWaiting) {
@@ -109,7 +109,7 @@ TEST_F(ForwardingTest, ChannelWindowClosedSinceTheLastSweepKeepsTheTextsWaiting)
     client.closeSmsWindow();  // still in the model until the next sweep
     forward();
     EXPECT_EQ(chat(0).pendingText, "a");
-    EXPECT_EQ(labels.count(9), 0u);
+    EXPECT_FALSE(smsLeft.has_value());
     watchPass();  // the sweep drops it; the next run opens a new one
     forward();
     EXPECT_THAT(phoneGot(), ElementsAre("(回复0#内容)buyer1:a"));
@@ -171,7 +171,7 @@ TEST_F(ForwardingTest, FetionChannelWaitsForItsWindowThenSendsEverythingAtOnce) 
     forward();
     EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口尚未打开或者被关闭，发送不成功...."));
     EXPECT_EQ(chat(0).pendingText, "ab");
-    EXPECT_EQ(labels.count(9), 0u);  // an early end leaves Label(9) alone
+    EXPECT_FALSE(smsLeft.has_value());  // an early end leaves the count alone
 
     fetion.login();
     fetion.openChat();
@@ -179,7 +179,7 @@ TEST_F(ForwardingTest, FetionChannelWaitsForItsWindowThenSendsEverythingAtOnce) 
     forward();
     EXPECT_THAT(phoneGot(), ElementsAre("(回复0#内容)buyer1:ab"));
     EXPECT_EQ(phone.received()[0].channel, sim::Channel::Fetion);
-    EXPECT_EQ(labels[9], "5");  // refreshed whatever the channel
+    EXPECT_EQ(smsLeft, "5");  // refreshed whatever the channel
 }
 
 TEST_F(ForwardingTest, LineBreaksInTextsSentThroughFetionBecomeSpaces) {

@@ -3,14 +3,14 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/sim/ChatClient.h"
 #include "platform/sim/HtmlPage.h"
+#include "platform/sim/ChatClient.h"
 #include "platform/sim/Phone.h"
 #include "platform/sim/SimDesktop.h"
 #include "relay/RelayContext.h"
@@ -89,10 +89,13 @@ class RelayFixture : public ::testing::Test {
     store::UsageCounters counters;
     bool startupPass = false;
     std::vector<std::string> status;
-    std::map<int, std::string> labels;
-    winaccess::WatchContext watch{
-        desktop, model, settings, [this](std::string_view m) { status.emplace_back(m); },
-        [this](int index, std::string_view caption) { labels[index] = caption; }};
+    // The SMS count the main window was last told.
+    std::optional<std::string> smsLeft;
+    winaccess::WatchContext watch{desktop,
+                                  model,
+                                  settings,
+                                  [this](std::string_view m) { status.emplace_back(m); },
+                                  {{}, {}, [this](std::string_view count) { smsLeft = count; }}};
     RelayContext ctx{watch, host, counters, startupPass};
 };
 

@@ -55,13 +55,13 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrder) {
     app.startUp([&] {
         styleApplied = true;
         EXPECT_TRUE(app.store().isOpen());
-        EXPECT_EQ(view.label(0), "1.0.5");
-        EXPECT_EQ(view.label(1), "");
-        EXPECT_EQ(view.label(3), "") << "settings are loaded after the style";
+        EXPECT_EQ(view.version, "1.0.5");
+        EXPECT_EQ(view.monitoringState, "");
+        EXPECT_EQ(view.shopAccount, "") << "settings are loaded after the style";
     });
     EXPECT_TRUE(styleApplied);
-    EXPECT_EQ(view.label(3), "shop1");
-    EXPECT_EQ(view.label(9), "");
+    EXPECT_EQ(view.shopAccount, "shop1");
+    EXPECT_EQ(view.smsLeft, "");
     EXPECT_EQ(app.monitoring(), 0);
     EXPECT_TRUE(app.startupPass());
     EXPECT_TRUE(messages().empty());
@@ -80,8 +80,8 @@ TEST_F(ApplicationTest, EmptyStoreGivesDefaultsAndAsksForTheAccountAndPhone) {
     EXPECT_EQ(view.channelFrame, 0);
     EXPECT_FALSE(view.writeLogChecked);
     EXPECT_EQ(messages(), (std::vector<std::string>{"请设置淘宝账号！", "请设置绑定手机号码！"}));
-    EXPECT_EQ(view.label(1), "");
-    EXPECT_EQ(view.caption(Button::Command3), "启动Pelmo监视");
+    EXPECT_EQ(view.monitoringState, "");
+    EXPECT_EQ(view.caption(Button::Monitoring), "启动Pelmo监视");
 }
 
 TEST_F(ApplicationTest, LoadsEverySettingWrittenInTheWritersLetterCase) {
@@ -107,10 +107,12 @@ TEST_F(ApplicationTest, LoadsEverySettingWrittenInTheWritersLetterCase) {
     EXPECT_EQ(s.longadlength, 20);
     EXPECT_EQ(s.filterofflinemsg, 1);
     EXPECT_EQ(s.writelog, 1);
-    const std::pair<int, const char*> labels[] = {{3, "shop1"},       {16, "shop1"}, {19, "shop1"},
-                                                  {4, "13800000000"}, {15, "111"},   {10, "222"},
-                                                  {20, "333"},        {25, "444"}};
-    for (const auto& [index, text] : labels) EXPECT_EQ(view.label(index), text) << index;
+    EXPECT_EQ(view.shopAccount, "shop1");
+    EXPECT_EQ(view.boundPhone, "13800000000");
+    EXPECT_EQ(view.fetionLocal, "111");
+    EXPECT_EQ(view.fetionRemote, "222");
+    EXPECT_EQ(view.qqLocal, "333");
+    EXPECT_EQ(view.qqRemote, "444");
     EXPECT_EQ(view.channelFrame, 1);
     EXPECT_TRUE(view.writeLogChecked);
     EXPECT_TRUE(messages().empty());
@@ -163,7 +165,7 @@ TEST_F(ApplicationTest, MissingSettingsKeepWhatIsInMemory) {
     app.settings().writelog = 1;
     app.settings().SMSPosx = 55;
     app.InitConfig1();
-    EXPECT_EQ(view.label(4), "13900000000");
+    EXPECT_EQ(view.boundPhone, "13900000000");
     EXPECT_EQ(view.channelFrame, 2);
     EXPECT_TRUE(view.writeLogChecked);
     EXPECT_EQ(app.settings().SMSPosx, 125) << "a missing SMSPosx takes its default";
@@ -175,7 +177,7 @@ TEST_F(ApplicationTest, StartUpSwitchFollowsTheStoredValue) {
         std::optional<const char*> stored;
         int monitoring;
         int passes;
-        const char* label1;
+        const char* monitoringState;
         const char* caption;
         bool checked;
         std::optional<const char*> message;
@@ -195,11 +197,12 @@ TEST_F(ApplicationTest, StartUpSwitchFollowsTheStoredValue) {
         EXPECT_EQ(rig.app.monitoring(), c.monitoring) << what;
         EXPECT_EQ(rig.app.model().scanPass, c.passes) << what;
         EXPECT_EQ(rig.desktop.enumerations, c.passes) << what;
-        EXPECT_EQ(rig.view.label(1), c.label1) << what;
-        EXPECT_EQ(rig.view.caption(Button::Command3), c.caption) << what;
-        EXPECT_EQ(rig.view.trayDogChecked, c.checked) << what;
+        EXPECT_EQ(rig.view.monitoringState, c.monitoringState) << what;
+        EXPECT_EQ(rig.view.caption(Button::Monitoring), c.caption) << what;
+        EXPECT_EQ(rig.view.trayMonitoringChecked, c.checked) << what;
         EXPECT_EQ(rig.app.trayDogChecked(), c.checked) << what;
-        EXPECT_EQ(rig.view.trayDogCaption, c.checked ? "停止Pelmo监视" : "启用Pelmo监视") << what;
+        EXPECT_EQ(rig.view.trayMonitoringCaption, c.checked ? "停止Pelmo监视" : "启用Pelmo监视")
+            << what;
         if (c.message) {
             EXPECT_EQ(rig.messages(), std::vector<std::string>{*c.message}) << what;
         } else {
@@ -218,10 +221,10 @@ TEST_F(ApplicationTest, SavingTheSettingsWithTheSwitchClearedStopsARunningMonito
     app.InitConfig1();
     app.InitConfig2();
     EXPECT_EQ(app.monitoring(), 0);
-    EXPECT_FALSE(view.trayDogChecked);
-    EXPECT_EQ(view.trayDogCaption, "启用Pelmo监视");
-    EXPECT_EQ(view.caption(Button::Command3), "启用Pelmo监视");
-    EXPECT_EQ(view.label(1), "Pelmo已停止监视");
+    EXPECT_FALSE(view.trayMonitoringChecked);
+    EXPECT_EQ(view.trayMonitoringCaption, "启用Pelmo监视");
+    EXPECT_EQ(view.caption(Button::Monitoring), "启用Pelmo监视");
+    EXPECT_EQ(view.monitoringState, "Pelmo已停止监视");
     EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视..."});
 }
 
@@ -235,20 +238,20 @@ TEST_F(ApplicationTest, Command3TwiceSwitchesOnWithAPassThenOff) {
               (std::vector<std::string>{"检测到与\"buyer\"聊天窗口.", "Pelmo已启动监视......"}));
     EXPECT_EQ(app.monitoring(), 1);
     EXPECT_EQ(app.model().scanPass, 1);
-    EXPECT_EQ(view.caption(Button::Command3), "停止Pelmo监视");
-    EXPECT_EQ(view.trayDogCaption, "停止Pelmo监视");
-    EXPECT_TRUE(view.trayDogChecked);
-    EXPECT_EQ(view.label(1), "Pelmo已启动监视");
+    EXPECT_EQ(view.caption(Button::Monitoring), "停止Pelmo监视");
+    EXPECT_EQ(view.trayMonitoringCaption, "停止Pelmo监视");
+    EXPECT_TRUE(view.trayMonitoringChecked);
+    EXPECT_EQ(view.monitoringState, "Pelmo已启动监视");
 
     clearMessages();
     app.ToggleMonitoring();
     EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视......"});
     EXPECT_EQ(app.monitoring(), 0);
     EXPECT_EQ(app.model().scanPass, 1);
-    EXPECT_EQ(view.caption(Button::Command3), "启用Pelmo监视");
-    EXPECT_EQ(view.trayDogCaption, "启用Pelmo监视");
-    EXPECT_FALSE(view.trayDogChecked);
-    EXPECT_EQ(view.label(1), "Pelmo已停止监视");
+    EXPECT_EQ(view.caption(Button::Monitoring), "启用Pelmo监视");
+    EXPECT_EQ(view.trayMonitoringCaption, "启用Pelmo监视");
+    EXPECT_FALSE(view.trayMonitoringChecked);
+    EXPECT_EQ(view.monitoringState, "Pelmo已停止监视");
 }
 
 TEST_F(ApplicationTest, WhileOffNoPassRunsAndAClosedWindowIsReportedAfterSwitchingOn) {
@@ -363,7 +366,7 @@ TEST_F(ApplicationTest, ConfirmedExitSavesTheCountersAndNoKeepsRunning) {
     EXPECT_EQ(host.boxes[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_EQ(stored("totalResponseMsg"), "");
     EXPECT_EQ(app.monitoring(), 1);
-    EXPECT_TRUE(view.trayDogChecked);
+    EXPECT_TRUE(view.trayMonitoringChecked);
 
     host.queueAnswer(true);
     EXPECT_TRUE(app.ExitApp());

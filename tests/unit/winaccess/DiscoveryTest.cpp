@@ -40,7 +40,7 @@ TEST_F(DiscoveryTest, ClientWindowsAreAnnouncedOnceAndRefreshedEveryPass) {
     watchPass();
     EXPECT_THAT(takeStatus(),
                 ElementsAre("检测到以\"shop1\"登陆的阿里旺旺2009.", "检测到与\"buyer1\"聊天窗口."));
-    EXPECT_EQ(labels[7], "已登录");
+    EXPECT_EQ(clientState, "已登录");
     EXPECT_EQ(model.mainWindow, client.mainWindow());
     ASSERT_NE(model.toolbarWindow, kNoWindow);
     EXPECT_NE(desktop.className(model.toolbarWindow).find("FixedToolBar"), std::string::npos);
@@ -68,7 +68,7 @@ TEST_F(DiscoveryTest, ClosedChatIsDroppedAndTheOthersKeepOrderAndNumbers) {
     client.closeChat("b");
     watchPass();
     EXPECT_THAT(takeStatus(), ElementsAre("与\"b\"聊天窗口已关闭。"));
-    EXPECT_EQ(labels[7], "已退出");
+    EXPECT_EQ(clientState, "已退出");
     EXPECT_THAT(names(model), ElementsAre("a", "c"));
     EXPECT_THAT(numbers(model), ElementsAre(0, 2));
     EXPECT_EQ(model.chatByNumber(1), nullptr);
@@ -270,7 +270,7 @@ TEST_F(DiscoveryTest, FetionWindowsAreTrackedAndSweptWithTheirControls) {
 
     watchPass();
     EXPECT_THAT(takeStatus(), ElementsAre("检测到飞信主窗口....", "检测到飞信聊天窗口....."));
-    EXPECT_EQ(labels[12], "已登录");
+    EXPECT_EQ(fetionState, "已登录");
     EXPECT_EQ(model.fetionMainWindow, fetion.mainWindow());
     EXPECT_EQ(model.fetionChatWindow, fetion.chatWindow());
     EXPECT_EQ(model.fetionHistoryBox, fetion.historyBox());
@@ -316,7 +316,7 @@ TEST_P(FetionTitleTest, FetionWindowsAreRecognisedByProcessAndTitle) {
     watchPass();
     EXPECT_EQ(model.fetionMainWindow, c.main ? w : kNoWindow);
     EXPECT_EQ(model.fetionChatWindow, c.chat ? w : kNoWindow);
-    EXPECT_EQ(labels.count(12), c.chat ? 1u : 0u);
+    EXPECT_EQ(fetionState.has_value(), c.chat);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,10 +59,16 @@ class WatchFixtureT : public ::testing::Test {
     WindowModel model;
     store::Settings settings;
     std::vector<std::string> status;
-    std::map<int, std::string> labels;
-    WatchContext ctx{desktop, model, settings,
+    // What the main window was last told of the outside programs.
+    std::optional<std::string> clientState;
+    std::optional<std::string> fetionState;
+    WatchContext ctx{desktop,
+                     model,
+                     settings,
                      [this](std::string_view m) { status.emplace_back(m); },
-                     [this](int index, std::string_view caption) { labels[index] = caption; }};
+                     {[this](std::string_view s) { clientState = s; },
+                      [this](std::string_view s) { fetionState = s; },
+                      {}}};
 };
 
 using WatchFixture = WatchFixtureT<>;

@@ -56,8 +56,7 @@ int main() {
     store::Settings settings;
     settings.taobaoid = "店铺1";
     settings.fetionremote = "owner-phone";
-    winaccess::WatchContext ctx{desktop, model, settings, [](std::string_view) {},
-                                [](int, std::string_view) {}};
+    winaccess::WatchContext ctx{desktop, model, settings, [](std::string_view) {}, {}};
 
     wintest::StandIn client(L"aliim.exe", {"店铺1"});
     wintest::StandIn fetion(L"fetionfx.exe", {"本地号", "owner-phone"});

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,10 +34,12 @@ class WatchFixture : public ::testing::Test {
     winaccess::WindowModel model;
     store::Settings settings;
     std::vector<std::string> status;
-    std::map<int, std::string> labels;
-    winaccess::WatchContext ctx{desktop, model, settings,
+    std::optional<std::string> clientState;
+    winaccess::WatchContext ctx{desktop,
+                                model,
+                                settings,
                                 [this](std::string_view m) { status.emplace_back(m); },
-                                [this](int i, std::string_view c) { labels[i] = std::string(c); }};
+                                {[this](std::string_view s) { clientState = s; }, {}, {}}};
 };
 
 }  // namespace pelmo::wintest
