@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/HtmlPage.h"
+#include "html/HtmlPage.h"
 #include "platform/sim/ChatClient.h"
 #include "platform/sim/Phone.h"
 #include "platform/sim/SimDesktop.h"
@@ -80,7 +80,7 @@ void BM_RelayTick(benchmark::State& state) {
     rig.fetion.openChat();
     std::string content;
     for (int i = 0; i < historyLength; ++i) content += messageMarkup(i);
-    std::shared_ptr<sim::HtmlPage> page = sim::HtmlPage::fromString(
+    std::shared_ptr<html::HtmlPage> page = html::HtmlPage::fromString(
         "<html><body><div id=\"content\">" + content + "</div></body></html>");
     for (int c = 0; c < 100; ++c) rig.client.openChat("buyer" + std::to_string(c));
     rig.watchPass();

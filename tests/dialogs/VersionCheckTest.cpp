@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "LocalHttpServer.h"
-#include "platform/sim/HtmlPage.h"
+#include "html/HtmlPage.h"
 #include "ui/version/VersionCheck.h"
 #include "ui/version/VersionCompare.h"
 
@@ -64,7 +64,7 @@ TEST(VersionCompareTest, PageWalkStopsAtNorecordAndJudgesFirstVersionElement) {
         {"<html><body>VER:1.0.6</body></html>", std::nullopt},  // case-sensitive
     };
     for (const auto& c : cases) {
-        const auto page = sim::HtmlPage::fromString(c.html);
+        const auto page = html::HtmlPage::fromString(c.html);
         EXPECT_EQ(JudgeVersionPage(*page->document(), kOwn), c.line) << c.html;
     }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sim/HtmlPage.h"
+#include "html/HtmlPage.h"
 #include "platform/Host.h"
 #include "platform/Text.h"
 #include "platform/sim/SimDesktop.h"
@@ -53,7 +53,7 @@ void walkFrom(const platform::HtmlNodePtr& start, platform::Host& host) {
 }
 
 // The page shown in a chat window's pane and in an SMS window's pane, read twice.
-void readThroughTheRelay(const std::shared_ptr<sim::HtmlPage>& page, platform::Host& host) {
+void readThroughTheRelay(const std::shared_ptr<html::HtmlPage>& page, platform::Host& host) {
     sim::SimDesktop desktop;
     const auto pid = desktop.startProcess("aliim.exe");
     const auto chatWindow = desktop.createWindow(pid, "StandardFrame", "someone - shop1");
@@ -98,8 +98,8 @@ void readThroughTheRelay(const std::shared_ptr<sim::HtmlPage>& page, platform::H
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     StillHost host;
-    std::shared_ptr<sim::HtmlPage> page =
-        sim::HtmlPage::fromString(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::shared_ptr<html::HtmlPage> page =
+        html::HtmlPage::fromString(std::string_view(reinterpret_cast<const char*>(data), size));
     auto doc = page->document();
     if (auto content = doc->getElementById("content")) walkFrom(content->lastChild(), host);
     if (auto history = doc->getElementById("History")) {

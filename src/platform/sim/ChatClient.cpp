@@ -23,7 +23,7 @@ struct Chat {
     WindowHandle window = 0;
     WindowHandle inputBox = 0;
     WindowHandle historyPane = 0;
-    std::shared_ptr<HtmlPage> page;
+    std::shared_ptr<html::HtmlPage> page;
 };
 
 struct SmsRow {
@@ -56,7 +56,7 @@ struct ChatClient::Impl {
     WindowHandle smsRecipient = 0;
     WindowHandle smsLeftBox = 0;
     WindowHandle smsMessageBox = 0;
-    std::shared_ptr<HtmlPage> smsPage;
+    std::shared_ptr<html::HtmlPage> smsPage;
     int smsLeft = 0;
     std::vector<SmsRow> smsRows;
     int nextSmsId = 1;
@@ -88,9 +88,9 @@ struct ChatClient::Impl {
             desktop.createWindow(pid, "Internet Explorer_Server", "", chat.window);
         const WindowHandle editor = desktop.createWindow(pid, "StandardWindow", "", chat.window);
         chat.inputBox = desktop.createWindow(pid, "RichEditComponent", "", editor);
-        chat.page = HtmlPage::fromString(markup::emptyChatPage());
+        chat.page = html::HtmlPage::fromString(markup::emptyChatPage());
         desktop.attachPage(chat.historyPane, chat.page);
-        desktop.attachPage(adPane, HtmlPage::fromString(markup::adPage()));
+        desktop.attachPage(adPane, html::HtmlPage::fromString(markup::adPage()));
         const WindowHandle input = chat.inputBox;
         desktop.onEnter(input, [this, customer, input] {
             std::string text = desktop.text(input);
@@ -138,7 +138,7 @@ struct ChatClient::Impl {
             const SmsRow& row = smsRows[i];
             rows += markup::smsHistoryRow(row.sender, row.clock, row.text, row.msgId);
         }
-        smsPage = HtmlPage::fromString(markup::smsPage(rows));
+        smsPage = html::HtmlPage::fromString(markup::smsPage(rows));
         desktop.attachPage(smsHistory, smsPage);
         desktop.onEnter(smsMessageBox, [this] { sendSms(); });
     }

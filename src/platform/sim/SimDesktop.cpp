@@ -27,7 +27,7 @@ struct Window {
     std::vector<WindowHandle> children;
     bool visible = true;
     bool hung = false;
-    std::shared_ptr<HtmlPage> page;
+    std::shared_ptr<html::HtmlPage> page;
     std::function<void()> enterHandler;
     std::function<void(int, int)> clickHandler;
 };
@@ -196,7 +196,7 @@ bool SimDesktop::isVisible(WindowHandle window) const {
     return it != impl_->windows.end() && it->second.visible;
 }
 
-void SimDesktop::attachPage(WindowHandle browserWindow, std::shared_ptr<HtmlPage> page) {
+void SimDesktop::attachPage(WindowHandle browserWindow, std::shared_ptr<html::HtmlPage> page) {
     if (Window* w = impl_->find(browserWindow)) w->page = std::move(page);
 }
 

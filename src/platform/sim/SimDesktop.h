@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "html/HtmlPage.h"
 #include "platform/Desktop.h"
-#include "platform/sim/HtmlPage.h"
 
 namespace pelmo::sim {
 
@@ -52,7 +52,7 @@ class SimDesktop : public platform::Desktop {
     void setTitle(WindowHandle window, std::string_view title);
     bool isVisible(WindowHandle window) const;
     // Gives a browser-control window a live page.
-    void attachPage(WindowHandle browserWindow, std::shared_ptr<HtmlPage> page);
+    void attachPage(WindowHandle browserWindow, std::shared_ptr<html::HtmlPage> page);
     // A hung browser control yields no document.
     void setHung(WindowHandle window, bool hung);
 

@@ -5,7 +5,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-#include "platform/sim/HtmlPage.h"
+#include "html/HtmlPage.h"
 
 namespace pelmo::ui {
 
@@ -51,7 +51,7 @@ void VersionCheck::onFinished(QNetworkReply* reply) {
         const auto html = DecodeReplyPage(
             reply->readAll(),
             reply->header(QNetworkRequest::ContentTypeHeader).toString().toLatin1());
-        const auto page = sim::HtmlPage::fromString(html);
+        const auto page = html::HtmlPage::fromString(html);
         if (const auto line = JudgeVersionPage(*page->document(), own_)) showstatus_(*line);
     }
     emit checkFinished();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "PageMarkup.h"
-#include "platform/sim/HtmlPage.h"
+#include "html/HtmlPage.h"
 #include "relay/MessageExtraction.h"
 #include "support/FakeHost.h"
 
@@ -22,9 +22,9 @@ std::string page(const std::string& content) { return test::chatPageMarkup(conte
 
 class PageWalkTest : public ::testing::Test {
   protected:
-    void load(const std::string& html) { page_ = sim::HtmlPage::fromString(html); }
+    void load(const std::string& html) { page_ = html::HtmlPage::fromString(html); }
     void loadFile(const std::string& name) {
-        page_ = sim::HtmlPage::fromFile(std::string(PELMO_FIXTURES_DIR) + "/pages/" + name);
+        page_ = html::HtmlPage::fromFile(std::string(PELMO_FIXTURES_DIR) + "/pages/" + name);
         ASSERT_TRUE(page_);
     }
     HtmlNodePtr contentEnd() {
@@ -41,7 +41,7 @@ class PageWalkTest : public ::testing::Test {
     }
 
     testing::FakeHost host;
-    std::unique_ptr<sim::HtmlPage> page_;
+    std::unique_ptr<html::HtmlPage> page_;
 };
 
 TEST_F(PageWalkTest, RecordedChatPageGivesItsNewestMessagePastTheSystemNotice) {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sim/HtmlPage.h"
+#include "html/HtmlPage.h"
 #include "platform/sim/ChatClient.h"
 #include "platform/sim/Phone.h"
 #include "platform/sim/SimDesktop.h"
@@ -77,7 +77,7 @@ class RelayFixture : public ::testing::Test {
     }
     // Replaces the page of a browser pane with recorded markup.
     void showPage(winaccess::WindowHandle pane, const std::string& html) {
-        desktop.attachPage(pane, std::shared_ptr<sim::HtmlPage>(sim::HtmlPage::fromString(html)));
+        desktop.attachPage(pane, std::shared_ptr<html::HtmlPage>(html::HtmlPage::fromString(html)));
     }
 
     testing::FakeHost host;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "html/HtmlPage.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace pelmo::sim {
@@ -30,7 +31,7 @@ TEST_F(SimDesktopTest, ChildrenAreEnumeratedDepthFirstInCreationOrder) {
 TEST_F(SimDesktopTest, ClosedWindowAnswersEmptyEverywhere) {
     WindowHandle top = desktop.createWindow(pid, "Top", "title");
     WindowHandle child = desktop.createWindow(pid, "Internet Explorer_Server", "", top);
-    desktop.attachPage(child, HtmlPage::fromString("<p>x</p>"));
+    desktop.attachPage(child, html::HtmlPage::fromString("<p>x</p>"));
     desktop.setText(child, "text");
     ASSERT_NE(desktop.htmlDocument(child), nullptr);
 

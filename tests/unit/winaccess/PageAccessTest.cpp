@@ -5,8 +5,8 @@
 #include <string>
 
 #include "WatchFixture.h"
+#include "html/HtmlPage.h"
 #include "platform/sim/ChatClient.h"
-#include "platform/sim/HtmlPage.h"
 #include "platform/sim/Phone.h"
 #include "winaccess/PageAccess.h"
 
@@ -90,7 +90,7 @@ class OddPageTest : public WatchFixture, public ::testing::WithParamInterface<Pa
 
 TEST_P(OddPageTest, AnyMarkupGivesAReadableDocument) {
     const Made w = makeWindow("aliim.exe", "buyer - shop1", {"Internet Explorer_Server"});
-    desktop.attachPage(w.controls[0], sim::HtmlPage::fromString(GetParam().html));
+    desktop.attachPage(w.controls[0], html::HtmlPage::fromString(GetParam().html));
 
     const platform::HtmlDocumentPtr doc = GetHtmlDocument(desktop, w.controls[0]);
     ASSERT_NE(doc, nullptr);

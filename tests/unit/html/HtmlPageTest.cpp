@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/sim/HtmlPage.h"
+#include "html/HtmlPage.h"
 
-namespace pelmo::sim {
+namespace pelmo::html {
 namespace {
 
 using platform::HtmlNodePtr;
@@ -163,4 +163,4 @@ TEST_F(HtmlPageTest, BrokenEmptyAndHugePagesDoNotCrash) {
 }
 
 }  // namespace
-}  // namespace pelmo::sim
+}  // namespace pelmo::html

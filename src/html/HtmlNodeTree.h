@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "html/HtmlPage.h"
 #include "platform/HtmlDocument.h"
-#include "platform/sim/HtmlPage.h"
 
 // The node tree behind HtmlPage. Nodes are owned by their parent and never move, so
 // the pointers handed out stay valid; each handed-out pointer shares ownership of the
 // whole page, so a node outlives the HtmlPage that made it.
-namespace pelmo::sim::html {
+namespace pelmo::html {
 
 class Node final : public platform::HtmlNode {
   public:
@@ -65,24 +65,20 @@ class Document final : public platform::HtmlDocument {
     std::shared_ptr<HtmlPage::Impl> page_;
 };
 
-}  // namespace pelmo::sim::html
-
-namespace pelmo::sim {
-
 struct HtmlPage::Impl : std::enable_shared_from_this<HtmlPage::Impl> {
-    Impl() : root(*this, html::Node::Kind::Document) {}
+    Impl() : root(*this, Node::Kind::Document) {}
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
     // Converts a gumbo node's children (passed as void* to keep gumbo out of this
     // header) and appends them under parent.
-    void convertChildren(const void* gumboNode, html::Node& parent);
-    void indexId(const html::Node& element);
-    bool appendFragment(html::Node& parent, std::string_view markup);
+    void convertChildren(const void* gumboNode, Node& parent);
+    void indexId(const Node& element);
+    bool appendFragment(Node& parent, std::string_view markup);
 
-    html::Node root;
+    Node root;
     // Id to the first element in document order that carries it.
-    std::unordered_map<std::string, const html::Node*> ids;
+    std::unordered_map<std::string, const Node*> ids;
 };
 
-}  // namespace pelmo::sim
+}  // namespace pelmo::html

@@ -1,9 +1,9 @@
-#include "platform/sim/HtmlNodeTree.h"
+#include "html/HtmlNodeTree.h"
 
 #include <algorithm>
 #include <array>
 
-namespace pelmo::sim::html {
+namespace pelmo::html {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::optional<std::vector<platform::HtmlNodePtr>> Document::all() const {
     return page_->root.allElements();
 }
 
-}  // namespace pelmo::sim::html
+}  // namespace pelmo::html

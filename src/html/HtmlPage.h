@@ -7,7 +7,7 @@
 
 #include "platform/HtmlDocument.h"
 
-namespace pelmo::sim {
+namespace pelmo::html {
 
 // A page parsed with gumbo into a node tree with the browser control's surface.
 // Whitespace-only text between elements is left out, as the chat client's browser
@@ -42,4 +42,4 @@ class HtmlPage {
     std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace pelmo::sim
+}  // namespace pelmo::html

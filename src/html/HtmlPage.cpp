@@ -1,4 +1,4 @@
-#include "platform/sim/HtmlPage.h"
+#include "html/HtmlPage.h"
 
 #include <gumbo.h>
 
@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/sim/HtmlNodeTree.h"
+#include "html/HtmlNodeTree.h"
 
-namespace pelmo::sim {
+namespace pelmo::html {
 
 namespace {
 
@@ -52,7 +52,7 @@ const GumboVector* childrenOf(const GumboNode* node) {
 
 }  // namespace
 
-void HtmlPage::Impl::convertChildren(const void* gumboNode, html::Node& parent) {
+void HtmlPage::Impl::convertChildren(const void* gumboNode, Node& parent) {
     const auto* node = static_cast<const GumboNode*>(gumboNode);
     const GumboVector* children = childrenOf(node);
     if (!children) return;
@@ -61,21 +61,21 @@ void HtmlPage::Impl::convertChildren(const void* gumboNode, html::Node& parent) 
         switch (child->type) {
             case GUMBO_NODE_ELEMENT:
             case GUMBO_NODE_TEMPLATE: {
-                auto element = std::make_unique<html::Node>(*this, html::Node::Kind::Element);
+                auto element = std::make_unique<Node>(*this, Node::Kind::Element);
                 element->tag = tagNameOf(child->v.element);
                 const GumboVector& attributes = child->v.element.attributes;
                 for (unsigned a = 0; a < attributes.length; ++a) {
                     const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[a]);
                     element->attributes.emplace_back(lowerAscii(attribute->name), attribute->value);
                 }
-                html::Node& added = parent.append(std::move(element));
+                Node& added = parent.append(std::move(element));
                 indexId(added);
                 convertChildren(child, added);
                 break;
             }
             case GUMBO_NODE_TEXT:
             case GUMBO_NODE_CDATA: {
-                auto text = std::make_unique<html::Node>(*this, html::Node::Kind::Text);
+                auto text = std::make_unique<Node>(*this, Node::Kind::Text);
                 text->text = child->v.text.text;
                 parent.append(std::move(text));
                 break;
@@ -87,12 +87,12 @@ void HtmlPage::Impl::convertChildren(const void* gumboNode, html::Node& parent) 
     }
 }
 
-void HtmlPage::Impl::indexId(const html::Node& element) {
+void HtmlPage::Impl::indexId(const Node& element) {
     const std::string* id = element.findAttribute("id");
     if (!id || id->empty()) return;
     auto [it, inserted] = ids.try_emplace(*id, &element);
     // Appended nodes may sit before a same-id element further down the page.
-    if (!inserted && html::precedesInDocument(element, *it->second)) it->second = &element;
+    if (!inserted && precedesInDocument(element, *it->second)) it->second = &element;
 }
 
 HtmlPage::HtmlPage() : impl_(std::make_shared<Impl>()) {}
@@ -121,18 +121,18 @@ std::unique_ptr<HtmlPage> HtmlPage::fromFile(const std::filesystem::path& file) 
 bool HtmlPage::appendFragment(std::string_view elementId, std::string_view html) {
     auto it = impl_->ids.find(std::string(elementId));
     if (it == impl_->ids.end()) return false;
-    return impl_->appendFragment(const_cast<html::Node&>(*it->second), html);
+    return impl_->appendFragment(const_cast<Node&>(*it->second), html);
 }
 
 bool HtmlPage::appendFragmentTo(const platform::HtmlNodePtr& parent, std::string_view html) {
-    const auto* node = dynamic_cast<const html::Node*>(parent.get());
-    if (!node || &node->page != impl_.get() || node->kind != html::Node::Kind::Element) {
+    const auto* node = dynamic_cast<const Node*>(parent.get());
+    if (!node || &node->page != impl_.get() || node->kind != Node::Kind::Element) {
         return false;
     }
-    return impl_->appendFragment(const_cast<html::Node&>(*node), html);
+    return impl_->appendFragment(const_cast<Node&>(*node), html);
 }
 
-bool HtmlPage::Impl::appendFragment(html::Node& parent, std::string_view html) {
+bool HtmlPage::Impl::appendFragment(Node& parent, std::string_view html) {
     GumboOptions options = parseOptions();
     const GumboTag context = gumbo_tag_enum(parent.tag.c_str());
     options.fragment_context = context == GUMBO_TAG_UNKNOWN ? GUMBO_TAG_DIV : context;
@@ -144,8 +144,6 @@ bool HtmlPage::Impl::appendFragment(html::Node& parent, std::string_view html) {
     return true;
 }
 
-platform::HtmlDocumentPtr HtmlPage::document() const {
-    return std::make_shared<html::Document>(impl_);
-}
+platform::HtmlDocumentPtr HtmlPage::document() const { return std::make_shared<Document>(impl_); }
 
-}  // namespace pelmo::sim
+}  // namespace pelmo::html
