@@ -6,7 +6,7 @@
 #include <string>
 
 #include "headless/HeadlessRunner.h"
-#include "headless/Scenario.h"
+#include "simworld/Scenario.h"
 
 namespace {
 
@@ -33,16 +33,16 @@ int main(int argc, char** argv) {
     }
     if (scenarioPath.empty()) return usage();
 
-    pelmo::headless::Scenario scenario;
+    pelmo::simworld::Scenario scenario;
     if (scenarioPath == "-") {
-        scenario = pelmo::headless::parseScenario(std::cin);
+        scenario = pelmo::simworld::parseScenario(std::cin);
     } else {
         std::ifstream in(scenarioPath, std::ios::binary);
         if (!in) {
             std::cerr << "pelmo-sim: cannot read " << scenarioPath << "\n";
             return 2;
         }
-        scenario = pelmo::headless::parseScenario(in);
+        scenario = pelmo::simworld::parseScenario(in);
     }
     if (scenario.error) {
         std::cerr << "pelmo-sim: " << scenarioPath << " line " << scenario.error->line << ": "

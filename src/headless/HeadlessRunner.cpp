@@ -1,11 +1,9 @@
 #include "headless/HeadlessRunner.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
-#include "headless/SettingsEvent.h"
-#include "platform/Text.h"
+#include "simworld/SettingsEvent.h"
 #include "store/SettingKeys.h"
 
 namespace pelmo::headless {
@@ -20,29 +18,11 @@ constexpr auto kForwardInterval = 10000ms;
 constexpr auto kRelayInterval = 500ms;
 constexpr auto kMinuteInterval = 60000ms;
 
-// Events of the outside world (the chat programs and the phone); the rest are the
-// user's actions on Pelmo.
-constexpr std::array<std::string_view, 14> kWorldOps = {
-    "client.login",      "client.logout", "chat.open", "chat.close",   "chat.say",
-    "owner.say",         "sms.open",      "sms.close", "fetion.login", "fetion.chat.open",
-    "fetion.chat.close", "fetion.logout", "phone.sms", "phone.fetion"};
-
 // The message of a status line "[date time]message".
 std::string_view withoutTimeStamp(std::string_view line) {
     if (line.empty() || line.front() != '[') return line;
     const auto close = line.find(']');
     return close == std::string_view::npos ? line : line.substr(close + 1);
-}
-
-std::string stringField(const json& fields, const char* name, std::string fallback = {}) {
-    auto it = fields.find(name);
-    return it != fields.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
-}
-
-template <typename T>
-T field(const json& fields, const char* name, T fallback) {
-    auto it = fields.find(name);
-    return it != fields.end() ? it->get<T>() : fallback;
 }
 
 }  // namespace
@@ -54,15 +34,26 @@ HeadlessRunner::HeadlessRunner(std::function<void(const Line&)> output, Options 
     : output_(std::move(output)),
       notice_(std::move(options.notice)),
       folder_(options.folder),
-      host_(desktop_, folder_.path()) {
+      host_(world_.desktop(), folder_.path()),
+      interpreter_(world_, {.application = [this] { return app_.get(); },
+                            .start = [this] { start(); },
+                            .run = {},
+                            .answer = [this](bool yes) { host_.queueAnswer(yes); },
+                            .storeBeforeStart =
+                                [this](const nlohmann::json& values) { storeBeforeStart(values); },
+                            .phoneReply = {},
+                            .notice = [this](std::string_view text) { notice(text); }}) {
     host_.onNotice = [this](std::string_view text) { notice(text); };
     view_.onStatusLine = [this](std::string_view line) {
         emit({{"event", "status"}, {"text", std::string(withoutTimeStamp(line))}});
     };
-    phone_.onReceive = [this](const sim::Phone::Received& r) {
+    world_.phone().onReceive = [this](const sim::Phone::Received& r) {
         emit({{"event", "phone"},
               {"channel", r.channel == sim::Channel::Sms ? "sms" : "fetion"},
               {"text", r.text}});
+    };
+    world_.onChatSent = [this](const sim::ChatClient::Sent& s) {
+        emit({{"event", "chat.sent"}, {"customer", s.customer}, {"text", s.text}});
     };
 }
 
@@ -83,22 +74,18 @@ void HeadlessRunner::notice(std::string_view text) {
     if (notice_) notice_(text);
 }
 
-bool HeadlessRunner::isWorldEvent(std::string_view op) const {
-    return std::find(kWorldOps.begin(), kWorldOps.end(), op) != kWorldOps.end();
-}
-
-void HeadlessRunner::play(const Scenario& scenario) {
+void HeadlessRunner::play(const simworld::Scenario& scenario) {
     if (scenario.events.empty()) {
         finish();
         return;
     }
     auto end = scenario.events.back().at;
-    std::deque<ScenarioEvent> userEvents;
-    for (const ScenarioEvent& event : scenario.events) {
-        if (isWorldEvent(event.op)) {
+    std::deque<simworld::ScenarioEvent> userEvents;
+    for (const simworld::ScenarioEvent& event : scenario.events) {
+        if (simworld::ScenarioInterpreter::isWorldEvent(event.op)) {
             // Shared so the scheduled copy outlives this loop cheaply.
-            auto copy = std::make_shared<ScenarioEvent>(event);
-            desktop_.schedule(event.at - now(), [this, copy] { performWorld(*copy); });
+            auto copy = std::make_shared<simworld::ScenarioEvent>(event);
+            desktop().schedule(event.at - now(), [this, copy] { interpreter_.perform(*copy); });
         } else {
             userEvents.push_back(event);
             if (event.op == "end") end = std::min(end, event.at);
@@ -109,23 +96,20 @@ void HeadlessRunner::play(const Scenario& scenario) {
 }
 
 std::optional<std::string> HeadlessRunner::perform(const json& event) {
-    if (auto problem = checkEvent(event)) return problem;
-    ScenarioEvent e;
+    if (auto problem = simworld::checkEvent(event)) return problem;
+    simworld::ScenarioEvent e;
     e.at = now();
     e.op = event["do"].get<std::string>();
     e.fields = event;
-    if (isWorldEvent(e.op)) {
-        performWorld(e);
-    } else {
-        performUser(e);
-    }
-    desktop_.pump();
+    interpreter_.perform(e);
+    desktop().pump();
     return std::nullopt;
 }
 
 void HeadlessRunner::runUntil(std::chrono::milliseconds t) { runLoop(t, nullptr); }
 
-bool HeadlessRunner::runLoop(std::chrono::milliseconds t, std::deque<ScenarioEvent>* userEvents) {
+bool HeadlessRunner::runLoop(std::chrono::milliseconds t,
+                             std::deque<simworld::ScenarioEvent>* userEvents) {
     for (;;) {
         const std::optional<std::chrono::milliseconds> userDue =
             userEvents && !userEvents->empty() ? std::optional(userEvents->front().at)
@@ -136,21 +120,21 @@ bool HeadlessRunner::runLoop(std::chrono::milliseconds t, std::deque<ScenarioEve
         if (!due || *due > t) break;
         advanceTo(*due);
         if (userFirst) {
-            ScenarioEvent event = std::move(userEvents->front());
+            simworld::ScenarioEvent event = std::move(userEvents->front());
             userEvents->pop_front();
             if (event.op == "end") return false;
-            performUser(event);
+            interpreter_.perform(event);
         } else {
             timers_.fireNext([this] { return now(); });
         }
-        desktop_.pump();
+        desktop().pump();
     }
     advanceTo(t);
     return true;
 }
 
 void HeadlessRunner::advanceTo(std::chrono::milliseconds t) {
-    if (t > now()) desktop_.advance(t - now());
+    if (t > now()) desktop().advance(t - now());
 }
 
 void HeadlessRunner::finish() {
@@ -170,7 +154,7 @@ void HeadlessRunner::start() {
         notice("start: the program already runs; the second instance ends at once");
         return;
     }
-    app_ = std::make_unique<shell::Application>(host_, desktop_, view_);
+    app_ = std::make_unique<shell::Application>(host_, desktop(), view_);
     // Timer4 runs from the window's creation, the others from the Load event; both
     // happen now.
     const auto started = now();
@@ -181,146 +165,10 @@ void HeadlessRunner::start() {
     app_->startUp();
 }
 
-void HeadlessRunner::storeSettings(const json& values) {
-    for (const auto& [key, value] : values.items()) {
-        if (auto k = settingKeyFor(key); k && settingValueText(value)) {
-            settings_[platform::text::toLower(k->read)] = *settingValueText(value);
-        }
-    }
-    if (app_) {
-        // As the settings dialog does: store, then load everything again.
-        headless::storeSettings(app_->store(), values);
-        app_->InitConfig1();
-        return;
-    }
+void HeadlessRunner::storeBeforeStart(const json& values) {
     store::ConfigStore store(host_);
     store.OpenConfigDb(folder_.path());
-    headless::storeSettings(store, values);
-}
-
-std::string HeadlessRunner::knownSetting(std::string_view key, std::string fallback) const {
-    auto it = settings_.find(std::string(key));
-    return it == settings_.end() || it->second.empty() ? std::move(fallback) : it->second;
-}
-
-sim::ChatClient* HeadlessRunner::ensureClient(const std::string& account) {
-    if (!client_ || clientAccount_ != account) {
-        client_.reset();  // first: its phone route must not outlive it
-        client_ = std::make_unique<sim::ChatClient>(desktop_, phone_, account);
-        clientAccount_ = account;
-        client_->onSent = [this](const sim::ChatClient::Sent& s) {
-            emit({{"event", "chat.sent"}, {"customer", s.customer}, {"text", s.text}});
-        };
-    }
-    return client_.get();
-}
-
-sim::Fetion& HeadlessRunner::ensureFetion(const json& fields) {
-    const std::string local =
-        stringField(fields, "local", knownSetting("fetionlocal", "pelmo-local"));
-    const std::string remote =
-        stringField(fields, "remote", knownSetting("fetionremote", "13800138000"));
-    const std::string accounts = local + '\n' + remote;
-    // Accounts named in the event replace a Fetion logged in with others.
-    const bool named = fields.contains("local") || fields.contains("remote");
-    if (!fetion_ || (named && fetionAccounts_ != accounts)) {
-        fetion_.reset();
-        fetion_ = std::make_unique<sim::Fetion>(desktop_, phone_, local, remote);
-        fetionAccounts_ = accounts;
-    }
-    return *fetion_;
-}
-
-void HeadlessRunner::performWorld(const ScenarioEvent& event) {
-    const std::string& op = event.op;
-    const json& f = event.fields;
-    if (op == "client.login") {
-        sim::ChatClient::LoginOptions options;
-        options.phoneBound = field(f, "phoneBound", options.phoneBound);
-        options.smsLeft = field(f, "smsLeft", options.smsLeft);
-        options.smsIconX = field(f, "smsIconX", options.smsIconX);
-        options.smsWindowDelay = std::chrono::milliseconds{
-            field<std::int64_t>(f, "smsWindowDelay", options.smsWindowDelay.count())};
-        options.phoneNumber =
-            stringField(f, "phoneNumber", knownSetting("phonenumber", options.phoneNumber));
-        const std::string account = stringField(f, "account", knownSetting("taobaoid", "shop1"));
-        if (client_ && client_->loggedIn() && clientAccount_ != account) client_->logout();
-        ensureClient(account)->login(options);
-        return;
-    }
-    if (op == "fetion.login") {
-        ensureFetion(f).login();
-        return;
-    }
-    if (op == "fetion.chat.open") {
-        ensureFetion(f).openChat();
-        return;
-    }
-    if (op == "phone.sms") {
-        phone_.replyBySms(f["text"].get<std::string>());
-        return;
-    }
-    if (op == "phone.fetion") {
-        phone_.replyByFetion(f["text"].get<std::string>());
-        return;
-    }
-    if (op == "fetion.chat.close" || op == "fetion.logout") {
-        if (!fetion_) return;
-        op == "fetion.logout" ? fetion_->logout() : fetion_->closeChat();
-        return;
-    }
-    // The rest is done in the chat client.
-    if (!client_ || !client_->loggedIn()) {
-        notice(op + " (line " + std::to_string(event.line) + "): the chat client is not logged in");
-        return;
-    }
-    if (op == "client.logout") {
-        client_->logout();
-    } else if (op == "chat.open") {
-        client_->openChat(f["customer"].get<std::string>());
-    } else if (op == "chat.close") {
-        client_->closeChat(f["customer"].get<std::string>());
-    } else if (op == "chat.say") {
-        client_->customerSays(f["customer"].get<std::string>(), f["text"].get<std::string>(),
-                              field(f, "offline", false));
-    } else if (op == "owner.say") {
-        client_->ownerSays(f["customer"].get<std::string>(), f["text"].get<std::string>());
-    } else if (op == "sms.open") {
-        client_->openSmsWindow();
-    } else if (op == "sms.close") {
-        client_->closeSmsWindow();
-    }
-}
-
-void HeadlessRunner::performUser(const ScenarioEvent& event) {
-    const std::string& op = event.op;
-    const json& f = event.fields;
-    if (op == "settings") {
-        storeSettings(f["values"]);
-        return;
-    }
-    if (op == "start") {
-        start();
-        return;
-    }
-    if (op == "answer") {
-        host_.queueAnswer(field(f, "yes", true));
-        return;
-    }
-    if (op == "end") return;
-    if (!app_) {
-        notice(op + " (line " + std::to_string(event.line) + "): the program has not started");
-        return;
-    }
-    if (op == "monitoring.toggle") {
-        app_->ToggleMonitoring();
-    } else if (op == "click") {
-        const std::string button = f["button"].get<std::string>();
-        if (button == "Command1") app_->command1Click();
-        if (button == "Command2") app_->command2Click();
-        if (button == "Command3") app_->ToggleMonitoring();
-        if (button == "Command4") app_->command4Click();
-    }
+    simworld::storeSettings(store, values);
 }
 
 }  // namespace pelmo::headless

@@ -4,7 +4,6 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -12,7 +11,6 @@
 #include <string_view>
 
 #include "headless/ProgramFolder.h"
-#include "headless/Scenario.h"
 #include "headless/TimerSchedule.h"
 #include "headless/VirtualClockHost.h"
 #include "platform/sim/ChatClient.h"
@@ -20,6 +18,9 @@
 #include "platform/sim/SimDesktop.h"
 #include "shell/Application.h"
 #include "shell/RecordingView.h"
+#include "simworld/Scenario.h"
+#include "simworld/ScenarioInterpreter.h"
+#include "simworld/SimWorld.h"
 
 namespace pelmo::headless {
 
@@ -53,7 +54,7 @@ class HeadlessRunner {
     // the user's actions (settings, start, toggles, clicks, answers) between
     // handlers. At equal times the outside world moves first. The run stops at
     // "end", or at the last event.
-    void play(const Scenario& scenario);
+    void play(const simworld::Scenario& scenario);
 
     // Step by step, for callers that react to what happens:
     // does one event now (its "at" is ignored); the reason when it is no valid event.
@@ -63,47 +64,35 @@ class HeadlessRunner {
     // Prints the counters line.
     void finish();
 
-    std::chrono::milliseconds now() const { return desktop_.elapsed(); }
-    sim::SimDesktop& desktop() { return desktop_; }
-    sim::Phone& phone() { return phone_; }
+    std::chrono::milliseconds now() const { return world_.desktop().elapsed(); }
+    sim::SimDesktop& desktop() { return world_.desktop(); }
+    sim::Phone& phone() { return world_.phone(); }
+    simworld::SimWorld& world() { return world_; }
     // nullptr before the events that create them.
     shell::Application* application() { return app_.get(); }
-    sim::ChatClient* client() { return client_.get(); }
-    sim::Fetion* fetion() { return fetion_.get(); }
+    sim::ChatClient* client() { return world_.client(); }
+    sim::Fetion* fetion() { return world_.fetion(); }
     const std::filesystem::path& programFolder() const { return folder_.path(); }
 
   private:
     void emit(Line line);
     void notice(std::string_view text);
-    bool isWorldEvent(std::string_view op) const;
-    void performWorld(const ScenarioEvent& event);
-    void performUser(const ScenarioEvent& event);
     void start();
-    void storeSettings(const nlohmann::json& values);
-    sim::ChatClient* ensureClient(const std::string& account);
-    sim::Fetion& ensureFetion(const nlohmann::json& fields);
-    std::string knownSetting(std::string_view key, std::string fallback) const;
+    void storeBeforeStart(const nlohmann::json& values);
     // Runs until t, taking the user's actions from the queue in their turn; false
     // once an "end" was taken.
-    bool runLoop(std::chrono::milliseconds t, std::deque<ScenarioEvent>* userEvents);
+    bool runLoop(std::chrono::milliseconds t, std::deque<simworld::ScenarioEvent>* userEvents);
     void advanceTo(std::chrono::milliseconds t);
 
     std::function<void(const Line&)> output_;
     std::function<void(std::string_view)> notice_;
     ProgramFolder folder_;
-    sim::SimDesktop desktop_;
-    sim::Phone phone_;
+    simworld::SimWorld world_;
     VirtualClockHost host_;
     shell::RecordingView view_;
-    std::unique_ptr<sim::ChatClient> client_;
-    std::string clientAccount_;
-    std::unique_ptr<sim::Fetion> fetion_;
-    std::string fetionAccounts_;
     std::unique_ptr<shell::Application> app_;
     TimerSchedule timers_;
-    // Settings the scenario stored, by lower-case key, for the outside programs'
-    // accounts.
-    std::map<std::string, std::string> settings_;
+    simworld::ScenarioInterpreter interpreter_;
     bool finished_ = false;
 };
 

@@ -2,13 +2,13 @@
 
 #include <sstream>
 
-#include "platform/sim/SimDesktop.h"
 #include "shell/Application.h"
 #include "shell/RecordingView.h"
+#include "simworld/Scenario.h"
+#include "simworld/SimWorld.h"
 #include "support/FakeHost.h"
 #include "ui/simwindow/DemoPlayer.h"
 #include "ui/simwindow/SimDesktopWindow.h"
-#include "ui/simwindow/SimPrograms.h"
 
 namespace pelmo::ui {
 namespace {
@@ -19,20 +19,18 @@ class DemoPlayerTest : public ::testing::Test {
 
     void play(const std::string& lines) {
         std::istringstream in(lines);
-        const auto scenario = headless::parseScenario(in);
+        const auto scenario = simworld::parseScenario(in);
         ASSERT_FALSE(scenario.error);
         for (const auto& event : scenario.events) player.perform(event);
         window.refresh();
     }
 
     testing::FakeHost host;
-    sim::SimDesktop desktop;
-    sim::Phone phone;
+    simworld::SimWorld world;
     shell::RecordingView view;
-    shell::Application app{host, desktop, view};
-    SimPrograms programs{desktop, phone};
-    SimDesktopWindow window{programs, [this] { return &app.settings(); }};
-    DemoPlayer player{programs, &window, app, [](const std::function<void()>& fn) { fn(); }};
+    shell::Application app{host, world.desktop(), view};
+    SimDesktopWindow window{world, [this] { return &app.settings(); }};
+    DemoPlayer player{world, &window, app, [](const std::function<void()>& fn) { fn(); }};
 };
 
 TEST_F(DemoPlayerTest, PlaysTheOutsideWorldAndTheOwnersSettings) {
@@ -48,13 +46,13 @@ TEST_F(DemoPlayerTest, PlaysTheOutsideWorldAndTheOwnersSettings) {
 )");
     EXPECT_EQ(app.settings().taobaoid, "shop1");
     EXPECT_EQ(app.monitoring(), 1) << "the start-up switch was applied";
-    EXPECT_EQ(programs.clientAccount(), "shop1");
-    EXPECT_EQ(programs.openChats(), std::vector<std::string>{"lily2010"});
-    const auto lines = programs.chatLines("lily2010");
+    EXPECT_EQ(world.clientAccount(), "shop1");
+    EXPECT_EQ(world.openChats(), std::vector<std::string>{"lily2010"});
+    const auto lines = world.chatLines("lily2010");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, "包邮吗");
     EXPECT_TRUE(lines[1].notice);
-    EXPECT_FALSE(programs.fetionLoggedIn());
+    EXPECT_FALSE(world.fetionLoggedIn());
     EXPECT_FALSE(window.fetionSwitch->isChecked());
     EXPECT_TRUE(window.clientSwitch->isChecked());
 }

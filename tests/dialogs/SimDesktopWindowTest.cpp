@@ -3,12 +3,11 @@
 #include <QTest>
 #include <chrono>
 
-#include "platform/sim/SimDesktop.h"
 #include "shell/Application.h"
 #include "shell/RecordingView.h"
+#include "simworld/SimWorld.h"
 #include "support/FakeHost.h"
 #include "ui/simwindow/SimDesktopWindow.h"
-#include "ui/simwindow/SimPrograms.h"
 
 namespace pelmo::ui {
 namespace {
@@ -47,30 +46,30 @@ class SimDesktopWindowTest : public ::testing::Test {
     }
 
     testing::FakeHost host;
-    sim::SimDesktop desktop;
-    sim::Phone phone;
+    simworld::SimWorld world;
+    sim::SimDesktop& desktop = world.desktop();
+    sim::Phone& phone = world.phone();
     shell::RecordingView view;
     shell::Application app{host, desktop, view};
-    SimPrograms programs{desktop, phone};
-    SimDesktopWindow window{programs, [this] { return &app.settings(); }};
+    SimDesktopWindow window{world, [this] { return &app.settings(); }};
 };
 
 TEST_F(SimDesktopWindowTest, ChatClientFollowsTheAccountOfTheSettings) {
-    EXPECT_FALSE(programs.clientLoggedIn());
+    EXPECT_FALSE(world.clientLoggedIn());
     EXPECT_TRUE(window.clientState->text().contains(QStringLiteral("参数设置")));
 
     store("taobaoid", "shop1");
     app.InitConfig1();
     window.refresh();
-    EXPECT_EQ(programs.clientAccount(), "shop1");
+    EXPECT_EQ(world.clientAccount(), "shop1");
 
     store("taobaoid", "shop2");
     app.InitConfig1();
     window.refresh();
-    EXPECT_EQ(programs.clientAccount(), "shop2");
+    EXPECT_EQ(world.clientAccount(), "shop2");
 
     window.clientSwitch->setChecked(false);
-    EXPECT_FALSE(programs.clientLoggedIn());
+    EXPECT_FALSE(world.clientLoggedIn());
     EXPECT_FALSE(window.openChat->isEnabled());
 }
 

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "shell/Application.h"
+#include "simworld/SimWorld.h"
 #include "ui/AppController.h"
 #include "ui/main/Fonts.h"
 #include "ui/main/Form1.h"
-#include "ui/main/SimWorld.h"
 #include "ui/menu/frm_Menu.h"
 #include "ui/simwindow/PlayableDesktop.h"
+#include "ui/simwindow/SimClock.h"
 #include "ui/simwindow/SimDesktopWindow.h"
 
 namespace {
@@ -63,11 +64,12 @@ int main(int argc, char** argv) {
     copyFolder(QStringLiteral(PELMO_SOURCE_DIR "/skins/Skins"),
                QDir(QCoreApplication::applicationDirPath()).filePath("Skins"));
 
-    pelmo::ui::SimWorld world;
+    pelmo::simworld::SimWorld world;
+    pelmo::ui::SimClock clock(world.desktop());
     pelmo::ui::PlayableDesktop playable(world, {QStringLiteral("pelmo"), QStringLiteral("--demo")});
     pelmo::ui::AppController controller(world.desktop(), playable.options());
     playable.attach(controller);
-    world.startClock();
+    clock.start();
     if (!controller.start()) return 1;
     Form1* form = controller.form();
     frm_Menu* menu = form->findChild<frm_Menu*>();

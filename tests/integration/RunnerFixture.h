@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "headless/HeadlessRunner.h"
-#include "headless/Scenario.h"
+#include "simworld/Scenario.h"
 
 namespace pelmo::headless::test {
+
+using simworld::parseScenario;
+using simworld::Scenario;
 
 // Plays scenarios on the headless runner and keeps every line it prints.
 class RunnerFixture : public ::testing::Test {

@@ -144,7 +144,7 @@ TEST(ScenarioTest, BadLinesAreReportedWithTheirNumber) {
     };
     for (const Case& c : cases) {
         std::istringstream in(c.text);
-        Scenario s = parseScenario(in);
+        simworld::Scenario s = simworld::parseScenario(in);
         ASSERT_TRUE(s.error) << c.text;
         EXPECT_EQ(s.error->line, c.line) << c.text;
         EXPECT_EQ(s.error->message, c.message) << c.text;
@@ -157,7 +157,7 @@ TEST(ScenarioTest, EventsWithoutATimeFollowTheOneBeforeAndAllAreSortedStably) {
         "{\"at\":500,\"do\":\"start\"}\n{\"do\":\"monitoring.toggle\"}\n{\"at\":100,\"do\":\"end\"}"
         "\n"
         "{\"do\":\"client.login\"}\n");
-    Scenario s = parseScenario(in);
+    simworld::Scenario s = simworld::parseScenario(in);
     ASSERT_FALSE(s.error);
     std::vector<std::string> order;
     for (const auto& e : s.events) order.push_back(std::to_string(e.at.count()) + " " + e.op);

@@ -1,11 +1,12 @@
 #include <algorithm>
 
 #include "platform/Text.h"
+#include "simworld/SimWorld.h"
 #include "store/ConfigStore.h"
 #include "ui/QtHost.h"
-#include "ui/main/SimWorld.h"
 #include "ui/platform/DesktopChoice.h"
 #include "ui/simwindow/PlayableDesktop.h"
+#include "ui/simwindow/SimClock.h"
 
 namespace pelmo::ui {
 
@@ -22,7 +23,7 @@ int simChats(const QStringList& args) {
 class SimulatedDesktop final : public DesktopChoice {
   public:
     explicit SimulatedDesktop(const QStringList& args)
-        : playable_(world_, args), chats_(simChats(args)) {}
+        : clock_(world_.desktop()), playable_(world_, args), chats_(simChats(args)) {}
 
     platform::Desktop& desktop() override { return world_.desktop(); }
     AppController::Options options() override { return playable_.options(); }
@@ -30,8 +31,8 @@ class SimulatedDesktop final : public DesktopChoice {
 
     void prepare() override {
         if (!playable_.demo()) loginPrograms();
-        world_.openChats(chats_);
-        world_.startClock();
+        world_.openWaitingChats(chats_);
+        clock_.start();
     }
 
   private:
@@ -48,12 +49,15 @@ class SimulatedDesktop final : public DesktopChoice {
         if (auto x = platform::text::parseWholeNumber(store.ReadConfig("taobao", "SMSPosx"))) {
             options.smsIconX = *x;
         }
-        world_.loginPrograms(store.ReadConfig("taobao", "taobaoid"), options,
-                             store.ReadConfig("taobao", "fetionlocal"),
-                             store.ReadConfig("taobao", "fetionremote"));
+        if (auto account = store.ReadConfig("taobao", "taobaoid"); !account.empty())
+            world_.loginClient(account, options);
+        const std::string local = store.ReadConfig("taobao", "fetionlocal");
+        const std::string remote = store.ReadConfig("taobao", "fetionremote");
+        if (!local.empty() && !remote.empty()) world_.loginFetion(local, remote, true);
     }
 
-    SimWorld world_;
+    simworld::SimWorld world_;
+    SimClock clock_;
     PlayableDesktop playable_;
     int chats_;
 };

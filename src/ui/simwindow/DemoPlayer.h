@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "headless/Scenario.h"
+#include "simworld/Scenario.h"
+#include "simworld/ScenarioInterpreter.h"
+#include "simworld/SimWorld.h"
 
 namespace pelmo::shell {
 class Application;
@@ -18,19 +20,18 @@ class Application;
 
 namespace pelmo::ui {
 
-class SimPrograms;
 class SimDesktopWindow;
 
 // Plays a scenario (the headless runner's JSON Lines) in real time on the playable
-// simulated desktop and the running program: the outside programs' events on the
-// simulated programs, the user's on the program. Questions are answered by the
-// person in front of the screen, so "answer" events are skipped.
+// simulated desktop and the running program. The program runs already, so "start"
+// takes up the settings stored so far; questions are answered by the person in
+// front of the screen, so "answer" events are skipped.
 class DemoPlayer : public QObject {
     Q_OBJECT
   public:
     // runClick runs a command of the program so that it never overlaps a timer
     // handler.
-    DemoPlayer(SimPrograms& programs, SimDesktopWindow* window, shell::Application& app,
+    DemoPlayer(simworld::SimWorld& world, SimDesktopWindow* window, shell::Application& app,
                std::function<void(std::function<void()>)> runClick, QObject* parent = nullptr);
 
     // Reads the scenario; the reason (with its line) when it is not one.
@@ -41,7 +42,7 @@ class DemoPlayer : public QObject {
     std::size_t played() const { return next_; }
 
     // Does one event now (its time is ignored).
-    void perform(const headless::ScenarioEvent& event);
+    void perform(const simworld::ScenarioEvent& event);
 
   signals:
     void ended();
@@ -49,13 +50,14 @@ class DemoPlayer : public QObject {
   private:
     void playDue();
     void showProgress();
+    // The window's switches show whether the programs are logged in.
+    void showSwitches();
     QString progressText() const;
 
-    SimPrograms& programs_;
+    simworld::SimWorld& world_;
     SimDesktopWindow* window_;
-    shell::Application& app_;
-    std::function<void(std::function<void()>)> runClick_;
-    headless::Scenario scenario_;
+    simworld::ScenarioInterpreter interpreter_;
+    simworld::Scenario scenario_;
     std::size_t next_ = 0;
     QElapsedTimer clock_;
     QTimer timer_;

@@ -8,11 +8,9 @@
 
 #include "shell/Application.h"
 #include "ui/main/Form1.h"
-#include "ui/main/SimWorld.h"
 #include "ui/menu/frm_Menu.h"
 #include "ui/simwindow/DemoPlayer.h"
 #include "ui/simwindow/SimDesktopWindow.h"
-#include "ui/simwindow/SimPrograms.h"
 #include "ui/skin/SkinFolder.h"
 
 // Resources of a static library are registered by hand.
@@ -41,7 +39,8 @@ void copyFolder(const QString& from, const QString& to) {
 
 }  // namespace
 
-PlayableDesktop::PlayableDesktop(SimWorld& world, const QStringList& args) : world_(world) {
+PlayableDesktop::PlayableDesktop(simworld::SimWorld& world, const QStringList& args)
+    : world_(world) {
     initDemoResource();
     const auto at = args.indexOf(QStringLiteral("--demo"));
     demo_ = at >= 0;
@@ -52,7 +51,6 @@ PlayableDesktop::PlayableDesktop(SimWorld& world, const QStringList& args) : wor
 PlayableDesktop::~PlayableDesktop() {
     player_.reset();
     window_.reset();
-    programs_.reset();
 }
 
 std::filesystem::path PlayableDesktop::demoFolder() {
@@ -75,9 +73,7 @@ AppController::Options PlayableDesktop::options() {
 }
 
 void PlayableDesktop::started(Form1& form, shell::Application& app) {
-    programs_ = std::make_unique<SimPrograms>(world_.desktop(), world_.phone(), world_.chatClient(),
-                                              world_.fetion());
-    window_ = std::make_unique<SimDesktopWindow>(*programs_, [&app] { return &app.settings(); });
+    window_ = std::make_unique<SimDesktopWindow>(world_, [&app] { return &app.settings(); });
     // Side by side with the main window where the screen has room for both.
     if (const QScreen* screen = form.screen()) {
         const QRect area = screen->availableGeometry();
@@ -105,7 +101,7 @@ void PlayableDesktop::started(Form1& form, shell::Application& app) {
             fn();
         }
     };
-    player_ = std::make_unique<DemoPlayer>(*programs_, window_.get(), app, runClick);
+    player_ = std::make_unique<DemoPlayer>(world_, window_.get(), app, runClick);
     QFile file(scenarioFile_.isEmpty() ? QString(kDemoResource) : scenarioFile_);
     std::optional<std::string> problem;
     if (file.open(QIODevice::ReadOnly)) {

@@ -7,14 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "simworld/SimWorld.h"
 #include "ui/AppController.h"
 
 namespace pelmo::ui {
 
 class DemoPlayer;
 class SimDesktopWindow;
-class SimPrograms;
-class SimWorld;
 
 // The desktop program's side that a person plays with on the simulated desktop:
 // the main menu on the main window, the window of the simulated programs beside it
@@ -24,7 +23,7 @@ class SimWorld;
 class PlayableDesktop : public QObject {
     Q_OBJECT
   public:
-    PlayableDesktop(SimWorld& world, const QStringList& args);
+    PlayableDesktop(simworld::SimWorld& world, const QStringList& args);
     ~PlayableDesktop() override;
 
     bool demo() const { return demo_; }
@@ -40,12 +39,11 @@ class PlayableDesktop : public QObject {
     void started(Form1& form, shell::Application& app);
     std::filesystem::path demoFolder();
 
-    SimWorld& world_;
+    simworld::SimWorld& world_;
     bool demo_ = false;
     QString scenarioFile_;
     std::optional<QTemporaryDir> demoDir_;
     AppController* controller_ = nullptr;
-    std::unique_ptr<SimPrograms> programs_;
     std::unique_ptr<SimDesktopWindow> window_;
     std::unique_ptr<DemoPlayer> player_;
 };

@@ -19,10 +19,10 @@ const QColor kOwnerColour(38, 130, 80);
 
 }  // namespace
 
-SimDesktopWindow::SimDesktopWindow(SimPrograms& programs,
+SimDesktopWindow::SimDesktopWindow(simworld::SimWorld& world,
                                    std::function<const store::Settings*()> settings,
                                    QWidget* parent)
-    : QWidget(parent, Qt::Window), programs_(programs), settings_(std::move(settings)) {
+    : QWidget(parent, Qt::Window), world_(world), settings_(std::move(settings)) {
     setObjectName("SimDesktopWindow");
     setWindowTitle(QStringLiteral("模拟桌面 - Pelmo 试用"));
     buildControls();
@@ -109,17 +109,17 @@ void SimDesktopWindow::buildControls() {
     columns->addWidget(chatsBox, 3);
 
     connect(openChat, &QPushButton::clicked, this, [this] {
-        if (!programs_.clientLoggedIn()) return;
+        if (!world_.clientLoggedIn()) return;
         std::string name = customerName->text().trimmed().toStdString();
         if (name.empty()) {
-            const auto open = programs_.openChats();
+            const auto open = world_.openChats();
             do {
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "buyer%02d", nextBuyer_++);
                 name = buf;
             } while (std::find(open.begin(), open.end(), name) != open.end());
         }
-        programs_.client()->openChat(name);
+        world_.client()->openChat(name);
         customerName->clear();
         refresh();
         const auto items = chatList->findItems(q(name), Qt::MatchExactly);
@@ -127,15 +127,15 @@ void SimDesktopWindow::buildControls() {
     });
     connect(closeChat, &QPushButton::clicked, this, [this] {
         const std::string customer = selectedCustomer();
-        if (customer.empty() || !programs_.clientLoggedIn()) return;
-        programs_.client()->closeChat(customer);
+        if (customer.empty() || !world_.clientLoggedIn()) return;
+        world_.client()->closeChat(customer);
         refresh();
     });
     auto sendAsCustomer = [this] {
         const std::string customer = selectedCustomer();
         const std::string text = customerText->text().toStdString();
-        if (customer.empty() || text.empty() || !programs_.clientLoggedIn()) return;
-        programs_.client()->customerSays(customer, text, offline->isChecked());
+        if (customer.empty() || text.empty() || !world_.clientLoggedIn()) return;
+        world_.client()->customerSays(customer, text, offline->isChecked());
         customerText->clear();
         refresh();
     };
@@ -169,9 +169,9 @@ void SimDesktopWindow::buildControls() {
         const std::string text = phoneReply->text().toStdString();
         if (text.empty()) return;
         if (bySms) {
-            programs_.phone().replyBySms(text);
+            world_.phone().replyBySms(text);
         } else {
-            programs_.phone().replyByFetion(text);
+            world_.phone().replyByFetion(text);
         }
         addPhoneLine(
             (bySms ? QStringLiteral("我 → 短信：") : QStringLiteral("我 → 飞信：")) + q(text),
@@ -211,7 +211,7 @@ void SimDesktopWindow::reconcileClient(bool force) {
     if (!autoLogin_ && !force) return;
     const store::Settings* s = settings_ ? settings_() : nullptr;
     if (!clientSwitch->isChecked()) {
-        if (programs_.clientLoggedIn()) programs_.logoutClient();
+        if (world_.clientLoggedIn()) world_.logoutClient();
         clientFor_.clear();
         return;
     }
@@ -221,8 +221,8 @@ void SimDesktopWindow::reconcileClient(bool force) {
     options.smsIconX = s->SMSPosx;
     const std::string key =
         s->taobaoid + '\n' + options.phoneNumber + '\n' + std::to_string(options.smsIconX);
-    if (clientFor_ == key && programs_.clientLoggedIn()) return;
-    programs_.loginClient(s->taobaoid, options);
+    if (clientFor_ == key && world_.clientLoggedIn()) return;
+    world_.loginClient(s->taobaoid, options);
     clientFor_ = key;
 }
 
@@ -230,14 +230,14 @@ void SimDesktopWindow::reconcileFetion(bool force) {
     if (!autoLogin_ && !force) return;
     const store::Settings* s = settings_ ? settings_() : nullptr;
     if (!fetionSwitch->isChecked()) {
-        if (programs_.fetionLoggedIn()) programs_.logoutFetion();
+        if (world_.fetionLoggedIn()) world_.logoutFetion();
         fetionFor_.clear();
         return;
     }
     if (!s || s->fetionlocal.empty() || s->fetionremote.empty()) return;
     const std::string key = s->fetionlocal + '\n' + s->fetionremote;
-    if (fetionFor_ == key && programs_.fetionLoggedIn()) return;
-    programs_.loginFetion(s->fetionlocal, s->fetionremote);
+    if (fetionFor_ == key && world_.fetionLoggedIn()) return;
+    world_.loginFetion(s->fetionlocal, s->fetionremote, true);
     fetionFor_ = key;
 }
 
@@ -247,7 +247,7 @@ std::string SimDesktopWindow::selectedCustomer() const {
 }
 
 void SimDesktopWindow::refreshChats() {
-    const auto open = programs_.openChats();
+    const auto open = world_.openChats();
     std::vector<std::string> listed;
     for (int i = 0; i < chatList->count(); ++i)
         listed.push_back(chatList->item(i)->text().toStdString());
@@ -267,7 +267,7 @@ void SimDesktopWindow::refreshChats() {
 
     const std::string customer = selectedCustomer();
     auto lines =
-        customer.empty() ? std::vector<SimPrograms::ChatLine>{} : programs_.chatLines(customer);
+        customer.empty() ? std::vector<simworld::SimWorld::ChatLine>{} : world_.chatLines(customer);
     if (customer == shownCustomer_ && lines == shownLines_) return;
     QString html;
     for (const auto& line : lines) {
@@ -289,9 +289,9 @@ void SimDesktopWindow::refreshChats() {
 
 void SimDesktopWindow::replyFromPhone(const std::string& text, bool bySms) {
     if (bySms) {
-        programs_.phone().replyBySms(text);
+        world_.phone().replyBySms(text);
     } else {
-        programs_.phone().replyByFetion(text);
+        world_.phone().replyByFetion(text);
     }
     addPhoneLine((bySms ? QStringLiteral("我 → 短信：") : QStringLiteral("我 → 飞信：")) + q(text),
                  true);
@@ -307,7 +307,7 @@ void SimDesktopWindow::addPhoneLine(const QString& text, bool fromOwner) {
 }
 
 void SimDesktopWindow::refreshPhone() {
-    const auto& received = programs_.phone().received();
+    const auto& received = world_.phone().received();
     for (; phoneSeen_ < received.size(); ++phoneSeen_) {
         const auto& r = received[phoneSeen_];
         addPhoneLine((r.channel == sim::Channel::Sms ? QStringLiteral("[短信] ")
@@ -319,15 +319,15 @@ void SimDesktopWindow::refreshPhone() {
 
 void SimDesktopWindow::refreshStates() {
     const store::Settings* s = settings_ ? settings_() : nullptr;
-    const bool clientOn = programs_.clientLoggedIn();
+    const bool clientOn = world_.clientLoggedIn();
     if (clientOn) {
-        clientState->setText(QStringLiteral("账号 %1 已登录").arg(q(programs_.clientAccount())));
+        clientState->setText(QStringLiteral("账号 %1 已登录").arg(q(world_.clientAccount())));
     } else if (clientSwitch->isChecked() && (!s || s->taobaoid.empty())) {
         clientState->setText(QStringLiteral("请先在 Pelmo 的“参数设置”中填写淘宝账号"));
     } else {
         clientState->setText(QStringLiteral("未登录"));
     }
-    if (programs_.fetionLoggedIn()) {
+    if (world_.fetionLoggedIn()) {
         fetionState->setText(QStringLiteral("已登录，已打开与移动账号的聊天窗口"));
     } else if (fetionSwitch->isChecked() &&
                (!s || s->fetionlocal.empty() || s->fetionremote.empty())) {

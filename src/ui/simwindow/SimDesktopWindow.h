@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "simworld/SimWorld.h"
 #include "store/Settings.h"
-#include "ui/simwindow/SimPrograms.h"
 
 namespace pelmo::ui {
 
@@ -26,7 +26,7 @@ class SimDesktopWindow : public QWidget {
     Q_OBJECT
   public:
     // settings gives Pelmo's running settings (null before the program started).
-    SimDesktopWindow(SimPrograms& programs, std::function<const store::Settings*()> settings,
+    SimDesktopWindow(simworld::SimWorld& world, std::function<const store::Settings*()> settings,
                      QWidget* parent = nullptr);
 
     // Brings the window up to date with the desktop and the settings now (also
@@ -74,13 +74,13 @@ class SimDesktopWindow : public QWidget {
     std::string selectedCustomer() const;
     void addPhoneLine(const QString& text, bool fromOwner);
 
-    SimPrograms& programs_;
+    simworld::SimWorld& world_;
     std::function<const store::Settings*()> settings_;
     QTimer refreshTimer_;
     // What the programs were last logged in for.
     std::string clientFor_;
     std::string fetionFor_;
-    std::vector<SimPrograms::ChatLine> shownLines_;
+    std::vector<simworld::SimWorld::ChatLine> shownLines_;
     std::string shownCustomer_;
     std::size_t phoneSeen_ = 0;
     int nextBuyer_ = 1;

@@ -1,8 +1,8 @@
-#include "headless/SettingsEvent.h"
+#include "simworld/SettingsEvent.h"
 
 #include "platform/Text.h"
 
-namespace pelmo::headless {
+namespace pelmo::simworld {
 
 std::optional<store::SettingKey> settingKeyFor(std::string_view key) {
     for (const store::SettingKey& k : store::allSettingKeys()) {
@@ -36,4 +36,4 @@ bool storeSettings(store::ConfigStore& store, const nlohmann::json& values) {
     return ok;
 }
 
-}  // namespace pelmo::headless
+}  // namespace pelmo::simworld

@@ -8,7 +8,7 @@
 #include "store/ConfigStore.h"
 #include "store/SettingKeys.h"
 
-namespace pelmo::headless {
+namespace pelmo::simworld {
 
 // The stored setting a scenario key names (matched without regard to case, in the
 // spelling written or read), or nullopt.
@@ -20,4 +20,4 @@ std::optional<std::string> settingValueText(const nlohmann::json& value);
 // has shown its message box) or a key is unknown.
 bool storeSettings(store::ConfigStore& store, const nlohmann::json& values);
 
-}  // namespace pelmo::headless
+}  // namespace pelmo::simworld

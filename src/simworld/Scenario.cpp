@@ -1,12 +1,12 @@
-#include "headless/Scenario.h"
+#include "simworld/Scenario.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "headless/SettingsEvent.h"
+#include "simworld/SettingsEvent.h"
 
-namespace pelmo::headless {
+namespace pelmo::simworld {
 
 namespace {
 
@@ -169,4 +169,4 @@ Scenario parseScenario(std::istream& in) {
     return scenario;
 }
 
-}  // namespace pelmo::headless
+}  // namespace pelmo::simworld

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace pelmo::headless {
+namespace pelmo::simworld {
 
 // One line of a scenario: what happens ("do") at a virtual time ("at", in ms from
 // the start of the run), with the line's other fields.
@@ -37,4 +37,4 @@ Scenario parseScenario(std::istream& in);
 // Checks one event object; the reason it is wrong, or nullopt.
 std::optional<std::string> checkEvent(const nlohmann::json& event);
 
-}  // namespace pelmo::headless
+}  // namespace pelmo::simworld
