@@ -175,8 +175,7 @@ void Application::InitConfig1() {
         if (!loaded.missing()) {
             applySettingValue(settings_, key, loaded.value);
         } else if (key.whenMissing == store::WhenMissing::UseDefault) {
-            applySettingValue(settings_, key, readSettingValue(key, key.defaultValue));
-            if (key.text && key.defaultValue.empty()) settings_.*key.text = std::string();
+            applySettingDefault(settings_, key);
         }
     }
     if (settings_.taobaoid.empty()) showstatus("请设置淘宝账号！");

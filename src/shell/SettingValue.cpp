@@ -29,6 +29,13 @@ void applySettingValue(store::Settings& settings, const store::SettingKey& key,
     if (key.number) settings.*key.number = value.number;
 }
 
+void applySettingDefault(store::Settings& settings, const store::SettingKey& key) {
+    if (key.text) settings.*key.text = std::string(key.defaultValue);
+    if (key.number) {
+        settings.*key.number = platform::text::parseWholeNumber(key.defaultValue).value_or(0);
+    }
+}
+
 std::string settingCaption(const store::SettingKey& key) {
     return std::string(key.caption.empty() ? key.written : key.caption);
 }

@@ -23,6 +23,8 @@ SettingValue readSettingValue(const store::SettingKey& key, std::string_view tex
 // or keys held elsewhere.
 void applySettingValue(store::Settings& settings, const store::SettingKey& key,
                        const SettingValue& value);
+// Puts the key's default where the key keeps it in Settings.
+void applySettingDefault(store::Settings& settings, const store::SettingKey& key);
 // The name the owner knows the setting by ("信息转发方式"), or its key.
 std::string settingCaption(const store::SettingKey& key);
 

@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "platform/Text.h"
 #include "shell/Application.h"
 #include "ui/main/Fonts.h"
 #include "ui/main/HandlerGate.h"
@@ -320,9 +319,7 @@ void Form1::centreOnScreen() {
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
-void Form1::applyStoredStyle() {
-    applyStyle(app_ ? app_->storedStyle() : 0, false);
-}
+void Form1::applyStoredStyle() { applyStyle(app_ ? app_->storedStyle() : 0, false); }
 
 void Form1::installTrayIcon() {
     if (tray_) return;
