@@ -55,26 +55,29 @@ TEST(AccountFormTest, ChecksInTheDialogsOrder) {
 
 TEST(AdFilterFormTest, LengthIsCheckedOnlyWithTheLongFilterOn) {
     struct Case {
-        AdFilterForm form;
-        std::optional<std::string> refusal;
-        std::optional<std::string> storedLength;  // nullopt: the length is left alone
+        bool longAd;
+        const char* length;
+        const char* refusal;       // nullptr: the check passes
+        const char* storedLength;  // nullptr: the length is left alone
     } cases[] = {
-        {{true, false, "20"}, "过滤信息长度请填入大于20的数字！", "20"},
-        {{true, false, "21"}, std::nullopt, "21"},
-        {{true, true, ""}, "过滤信息长度请填入数字！", std::nullopt},
-        {{true, false, "abc"}, "过滤信息长度请填入数字！", std::nullopt},
-        {{true, false, "99999999999"}, "过滤信息长度请填入数字！", std::nullopt},
-        {{false, false, "5"}, std::nullopt, "5"},
-        {{false, false, "abc"}, std::nullopt, std::nullopt},
-        {{false, false, "0"}, std::nullopt, std::nullopt},
+        {true, "20", "过滤信息长度请填入大于20的数字！", "20"},
+        {true, "21", nullptr, "21"},
+        {true, "", "过滤信息长度请填入数字！", nullptr},
+        {true, "abc", "过滤信息长度请填入数字！", nullptr},
+        {true, "99999999999", "过滤信息长度请填入数字！", nullptr},
+        {false, "5", nullptr, "5"},
+        {false, "abc", nullptr, nullptr},
+        {false, "0", nullptr, nullptr},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(checkAdFilterForm(c.form), c.refusal) << c.form.length;
-        std::optional<std::string> length;
-        for (const auto& e : adFilterFormChange(c.form).entries) {
+        const AdFilterForm form{c.longAd, true, c.length};
+        const auto refusal = checkAdFilterForm(form);
+        EXPECT_EQ(refusal.value_or("(none)"), c.refusal ? c.refusal : "(none)") << c.length;
+        std::string length = "(none)";
+        for (const auto& e : adFilterFormChange(form).entries) {
             if (e.key.written == store::keys::longadlength.written) length = e.value;
         }
-        EXPECT_EQ(length, c.storedLength) << c.form.length;
+        EXPECT_EQ(length, c.storedLength ? c.storedLength : "(none)") << c.length;
     }
 }
 
