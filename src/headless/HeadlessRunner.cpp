@@ -41,6 +41,8 @@ HeadlessRunner::HeadlessRunner(std::function<void(const Line&)> output, Options 
                             .answer = [this](bool yes) { host_.queueAnswer(yes); },
                             .storeBeforeStart =
                                 [this](const nlohmann::json& values) { storeBeforeStart(values); },
+                            .settingsBeforeStart = false,
+                            .settingsRefused = {},
                             .phoneReply = {},
                             .notice = [this](std::string_view text) { notice(text); }}) {
     host_.onNotice = [this](std::string_view text) { notice(text); };
@@ -163,12 +165,15 @@ void HeadlessRunner::start() {
     timers_.add(kRelayInterval, started, [this] { app_->onRelayTimer(); });
     timers_.add(kMinuteInterval, started, [this] { app_->onMinuteTimer(); });
     app_->startUp();
+    app_->showStartUpNotices();
 }
 
 void HeadlessRunner::storeBeforeStart(const json& values) {
     store::ConfigStore store(host_);
     store.OpenConfigDb(folder_.path());
-    simworld::storeSettings(store, values);
+    if (const store::StoreResult written = simworld::storeSettings(store, values); !written) {
+        notice("settings: not stored (" + written.error()->text() + ")");
+    }
 }
 
 }  // namespace pelmo::headless

@@ -160,10 +160,17 @@ void ScenarioInterpreter::performUser(const ScenarioEvent& event) {
             }
         }
         if (shell::Application* app = application()) {
-            // As the settings dialog does: store, then load everything again.
-            runCommand([app, values] {
-                storeSettings(app->store(), values);
-                app->InitConfig1();
+            // Through the program's one door for settings, as the settings dialog goes.
+            shell::SettingsChange change = settingsChange(values);
+            if (program_.settingsBeforeStart) change.applyStartSwitch = false;
+            runCommand([this, app, change = std::move(change)] {
+                const shell::SettingsOutcome outcome = app->changeSettings(change);
+                if (outcome.ok()) return;
+                if (program_.settingsRefused) {
+                    program_.settingsRefused(outcome.message());
+                } else if (program_.notice) {
+                    program_.notice("settings: " + outcome.message());
+                }
             });
         } else if (program_.storeBeforeStart) {
             program_.storeBeforeStart(values);

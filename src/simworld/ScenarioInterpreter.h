@@ -37,6 +37,11 @@ class ScenarioInterpreter {
         // "settings" before "start": stores them where the program will find them;
         // when empty, such settings are a notice.
         std::function<void(const nlohmann::json& values)> storeBeforeStart;
+        // Settings events stand for those stored before the program started: the
+        // start-up switch waits for "start".
+        bool settingsBeforeStart = false;
+        // Settings the running program refused, and why; when empty, a notice.
+        std::function<void(std::string_view why)> settingsRefused;
         // "phone.sms" / "phone.fetion": the owner replies; when empty, straight from
         // the world's phone.
         std::function<void(const std::string& text, sim::Channel channel)> phoneReply;

@@ -6,6 +6,7 @@
 #include "shell/Application.h"
 #include "shell/RecordingView.h"
 #include "simworld/SimWorld.h"
+#include "store/ConfigStore.h"
 #include "support/FakeHost.h"
 #include "ui/simwindow/SimDesktopWindow.h"
 
@@ -24,7 +25,7 @@ class SimDesktopWindowTest : public ::testing::Test {
     }
 
     void store(const char* key, const char* value) {
-        app.store().WriteConfig("taobao", key, value);
+        store::ConfigStore(host).WriteConfig("taobao", key, value);
     }
     // One round of the core's timers, with the desktop moving on between them.
     void tick() {

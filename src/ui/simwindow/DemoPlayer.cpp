@@ -24,6 +24,10 @@ simworld::ScenarioInterpreter::Program runningProgram(
         });
     };
     program.run = std::move(runClick);
+    // The demo's settings stand for those stored before the program starts; its
+    // "start" applies the switch. What the program refuses it says in its status box.
+    program.settingsBeforeStart = true;
+    program.settingsRefused = [&app](std::string_view why) { app.showstatus(why); };
     // The owner's replies show on the window's phone.
     if (window) {
         program.phoneReply = [window](const std::string& text, sim::Channel channel) {

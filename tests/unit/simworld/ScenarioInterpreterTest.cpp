@@ -48,6 +48,8 @@ class ScenarioInterpreterTest : public ::testing::Test {
          .answer = [this](bool yes) { host.queueAnswer(yes); },
          .storeBeforeStart =
              [this](const nlohmann::json& v) { storedBeforeStart.push_back(v.dump()); },
+         .settingsBeforeStart = false,
+         .settingsRefused = {},
          .phoneReply = {},
          .notice = [this](std::string_view text) { notices.emplace_back(text); }}};
 };
