@@ -34,6 +34,12 @@ public:
     virtual std::optional<bool> hasChildNodes() const = 0;
     // A named attribute read as a property (e.g. "msgid"); nullopt when absent.
     virtual std::optional<std::string> attribute(std::string_view name) const = 0;
+    // Whether other is this very node of the page, not merely an equal one. false when
+    // that cannot be told (the default); a reader then reads the page again.
+    virtual bool sameNode(const HtmlNode& other) const {
+        (void)other;
+        return false;
+    }
 };
 
 // A live page: later changes of the page are visible through a document handed out

@@ -16,9 +16,11 @@ platform::HtmlNodePtr FindLastMessageElement(const platform::HtmlNodePtr& start)
 
 // The same search, telling "no message element before start" (element null, failed
 // false) from a walk that broke on a node without an id or a null start (failed true).
+// passed holds every node looked at, from start back to the element found (its last).
 struct MessageElementSearch {
     platform::HtmlNodePtr element;
     bool failed = false;
+    std::vector<platform::HtmlNodePtr> passed;
 };
 MessageElementSearch SearchLastMessageElement(const platform::HtmlNodePtr& start);
 
@@ -27,8 +29,13 @@ MessageElementSearch SearchLastMessageElement(const platform::HtmlNodePtr& start
 // was, when the element cannot be read: no descendants, a time with no ")" or with
 // ")" first, a content div without a last child or whose last child has no text or
 // no "msgid". withDate puts the host's short date and a space before the time.
+// holder, when given, gets the content div and the last child the msgid was read from.
+struct MessageHolder {
+    platform::HtmlNodePtr box;
+    platform::HtmlNodePtr last;
+};
 bool ParseMessageElement(const platform::HtmlNode& element, bool withDate, platform::Host& host,
-                         winaccess::ChatMessage& out);
+                         winaccess::ChatMessage& out, MessageHolder* holder = nullptr);
 // A message read from a page with the element that holds it.
 struct PageMessage {
     platform::HtmlNodePtr element;

@@ -98,6 +98,30 @@ HWND Program::browser(HWND parent, Page& page) {
     HWND view = window(L"Shell DocObject View", L"", embedding);
     Behaviour b;
     b.page = &page;
+    b.window = showIn(nullptr, page);
+    return window(L"Internet Explorer_Server", L"", view, std::move(b));
+}
+
+void Program::showPage(HWND pane, Page& page) {
+    auto* b = reinterpret_cast<Behaviour*>(GetWindowLongPtrW(pane, GWLP_USERDATA));
+    if (!b || !b->page) return;
+    b->page = &page;
+    b->window = showIn(b->window, page);
+}
+
+void Program::disconnectPane(HWND pane) {
+    auto* b = reinterpret_cast<Behaviour*>(GetWindowLongPtrW(pane, GWLP_USERDATA));
+    if (!b || !b->page) return;
+    b->page->disconnect();
+    if (b->window) CoDisconnectObject(b->window, 0);
+}
+
+HWND Program::replacePane(HWND pane, Page& page) {
+    HWND view = GetParent(pane);
+    DestroyWindow(pane);
+    Behaviour b;
+    b.page = &page;
+    b.window = showIn(nullptr, page);
     return window(L"Internet Explorer_Server", L"", view, std::move(b));
 }
 

@@ -27,7 +27,8 @@ std::wstring clockText();
 struct Behaviour {
     std::function<void()> onEnter;
     std::function<void(int x, int y)> onClick;
-    Page* page = nullptr;  // answers WM_HTML_GETOBJECT when set
+    Page* page = nullptr;         // answers WM_HTML_GETOBJECT when set
+    IDispatch* window = nullptr;  // the pane's window object, whose document is page
     class Program* owner = nullptr;
 };
 
@@ -46,6 +47,15 @@ class Program {
                 Behaviour behaviour = {});
     // "Shell Embedding" > "Shell DocObject View" > "Internet Explorer_Server" showing page.
     HWND browser(HWND parent, Page& page);
+    // The browser pane shows another page from now on (a reload: a new document in
+    // the same window).
+    void showPage(HWND pane, Page& page);
+    // The browser pane makes way for a new one showing page, in its place (as a
+    // navigation does); the new pane.
+    HWND replacePane(HWND pane, Page& page);
+    // Every object of the pane's page and its window object stop answering callers;
+    // the pane hands them out afresh when asked again.
+    void disconnectPane(HWND pane);
 
     // One line of tab-separated fields in the record file (line breaks escaped).
     void record(const std::vector<std::wstring>& fields);
