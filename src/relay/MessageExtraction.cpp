@@ -39,9 +39,9 @@ std::optional<std::string> clockOf(std::string_view raw) {
 // (already read). A window read for the first time (nothing seen yet) gives its
 // newest message only, and so does a page that no longer holds the last seen one.
 std::vector<PageMessage> sinceLastSeen(PageMessage newest, const winaccess::ChatWindow& w,
-                                       platform::Host& host) {
+                                       platform::Host& host, const HtmlNodePtr& lastElement) {
     if (w.lastMessage.msgId.empty()) return {std::move(newest)};
-    CatchUp c = CollectBackTo(std::move(newest), w.lastMessage.msgId, true, host);
+    CatchUp c = CollectBackTo(std::move(newest), w.lastMessage.msgId, true, host, lastElement);
     if (!c.anchorFound) c.fresh.resize(1);  // no flood of old messages
     return std::move(c.fresh);
 }
@@ -104,11 +104,15 @@ MessageElementSearch SearchLastMessageElement(const HtmlNodePtr& start) {
 }
 
 CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDate,
-                      platform::Host& host) {
+                      platform::Host& host, const HtmlNodePtr& anchorElement) {
     CatchUp c;
     c.fresh.push_back(std::move(newest));
     for (HtmlNodePtr node = c.fresh.front().element->previousSibling(); node;
          node = node->previousSibling()) {
+        if (anchorElement && node->sameNode(*anchorElement)) {
+            c.anchorFound = true;
+            return c;
+        }
         if (!isMessageElement(*node)) continue;
         ChatMessage older;
         if (!ParseMessageElement(*node, withDate, host, older)) continue;
@@ -173,6 +177,7 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     if (!doc) return;
     // A few calls tell that nothing was added since the last complete read.
     if (w.pageMark.holds(doc, w.lastMessage.msgId)) return;
+    const HtmlNodePtr lastElement = w.pageMark.elementOf(w.lastMessage.msgId);
     w.pageMark = {};
     HtmlNodePtr content = doc->getElementById("content");
     if (!content) return;
@@ -186,7 +191,7 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
                              newest.message.msgId, std::move(holder.box), std::move(holder.last));
 
     if (newest.message.msgId != w.lastMessage.msgId) {
-        auto fresh = sinceLastSeen(std::move(newest), w, ctx.host);
+        auto fresh = sinceLastSeen(std::move(newest), w, ctx.host, lastElement);
         for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
             if (!takeUp(ctx, w, *it)) return;
         }

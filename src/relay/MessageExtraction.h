@@ -46,12 +46,14 @@ struct PageMessage {
 // newest first, walking back over newest's earlier siblings. Elements that cannot be
 // read are passed over (they hold no msgid to remember). anchorFound false means the
 // walk reached the first sibling without meeting anchor; every message was collected.
+// anchorElement, when known, is the element that held anchor: meeting that very node
+// ends the walk without reading it again.
 struct CatchUp {
     std::vector<PageMessage> fresh;
     bool anchorFound = false;
 };
 CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDate,
-                      platform::Host& host);
+                      platform::Host& host, const platform::HtmlNodePtr& anchorElement = nullptr);
 
 // Takes up the new messages of one chat window / of every chat window: every
 // message after the one last seen, oldest first (only the newest when the window is

@@ -72,11 +72,14 @@ std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, p
 // the newest already.
 std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate,
                                         const winaccess::SmsWindow& s,
-                                        const std::string& historyLastId, platform::Host& host) {
+                                        const std::string& historyLastId, platform::Host& host,
+                                        const HtmlNodePtr& lastElement) {
     if (!historyLastId.empty() && newest.message.msgId == historyLastId) return {};
-    const std::string& anchor = s.lastMessage.msgId.empty() ? historyLastId : s.lastMessage.msgId;
+    const bool ownAnchor = !s.lastMessage.msgId.empty();
+    const std::string& anchor = ownAnchor ? s.lastMessage.msgId : historyLastId;
     if (anchor.empty()) return {std::move(newest)};
-    CatchUp c = CollectBackTo(std::move(newest), anchor, withDate, host);
+    CatchUp c = CollectBackTo(std::move(newest), anchor, withDate, host,
+                              ownAnchor ? lastElement : nullptr);
     if (!c.anchorFound) c.fresh.resize(1);  // no flood of old messages
     return std::move(c.fresh);
 }
@@ -121,10 +124,12 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     if (smsIndex >= model.smsWindows.size()) return;
     auto doc = winaccess::SmsHistoryPage(ctx.watch, model.smsWindows[smsIndex]);
     if (!doc) return;
+    HtmlNodePtr lastElement;
     {
         winaccess::SmsWindow& s = model.smsWindows[smsIndex];
         // A few calls tell that nothing was added since the last complete read.
         if (s.pageMark.holds(doc, s.lastMessage.msgId)) return;
+        lastElement = s.pageMark.elementOf(s.lastMessage.msgId);
         s.pageMark = {};
     }
     bool withDate = true;
@@ -138,7 +143,8 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     if (newest->message.msgId != s.lastMessage.msgId) {
         const winaccess::ChatMessage newestMessage = newest->message;
         auto fresh =
-            newSmsMessages(std::move(*newest), withDate, s, model.smsHistoryLastId, ctx.host);
+            newSmsMessages(std::move(*newest), withDate, s, model.smsHistoryLastId, ctx.host,
+                           lastElement);
         if (fresh.empty()) s.lastMessage = newestMessage;  // taken up through another window
         // Oldest first; delivering may wait, so the record is found by index each time.
         for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {

@@ -44,4 +44,11 @@ bool PageMark::holds(const platform::HtmlDocumentPtr& document,
     return true;
 }
 
+platform::HtmlNodePtr PageMark::elementOf(const std::string& lastSeenId) const {
+    if (legs_.empty() || !holderBox_ || newestId_.empty() || lastSeenId != newestId_) {
+        return nullptr;
+    }
+    return legs_.back().nodes.back();
+}
+
 }  // namespace pelmo::winaccess

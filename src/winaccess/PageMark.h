@@ -34,6 +34,9 @@ class PageMark {
     // that message. false for an empty mark, for another document and for a page that
     // cannot tell its nodes apart; the reader then reads the page.
     bool holds(const platform::HtmlDocumentPtr& document, const std::string& lastSeenId) const;
+    // The message element the mark ends at when it was taken of the message lastSeenId;
+    // nullptr otherwise. A walk back that meets this very node need not read it again.
+    platform::HtmlNodePtr elementOf(const std::string& lastSeenId) const;
 
   private:
     platform::HtmlDocumentPtr document_;

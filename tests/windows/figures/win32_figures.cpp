@@ -147,10 +147,16 @@ int main() {
     const HWND pane = win32::toHwnd(model.chatWindows.front().historyPane);
     report("page fetch afresh (WM_HTML_GETOBJECT)",
            timeRuns(10, [&] { win32::fetchPageObject(pane); }));
-    desktop.htmlDocument(model.chatWindows.front().historyPane);
+    const auto keptPage = desktop.htmlDocument(model.chatWindows.front().historyPane);
     report("kept page handed out again (checked)", timeRuns(10, [&] {
                desktop.htmlDocument(model.chatWindows.front().historyPane);
            }));
+    report("hang guard alone (a message to the pane)",
+           timeRuns(10, [&] { win32::windowAnswers(pane); }));
+    if (const auto content = keptPage ? keptPage->getElementById("content") : nullptr) {
+        report("one call on a kept node (lastChild)",
+               timeRuns(10, [&] { content->lastChild(); }));
+    }
 
     std::printf(
         "\nrelay tick (chats of %d messages, the SMS window with its history open):\n"

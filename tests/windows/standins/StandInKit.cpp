@@ -186,6 +186,8 @@ LRESULT Program::handle(HWND w, UINT msg, WPARAM wp, LPARAM lp, Behaviour* b) {
         b->onClick(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;
     }
+    if (msg == WM_GETTEXT) ++textReads_;
+    if (msg == WM_GETTEXTLENGTH) ++lengthReads_;
     if (msg == getObjectMessage_ && getObjectMessage_ != 0 && b->page) {
         return LresultFromObject(kIidHtmlDocument, wp, b->page->document());
     }
@@ -209,6 +211,8 @@ LRESULT Program::handle(HWND w, UINT msg, WPARAM wp, LPARAM lp, Behaviour* b) {
             split(wide(std::string_view(static_cast<const char*>(data->lpData), data->cbData)));
         if (words[0] == L"quit") {
             PostQuitMessage(0);
+        } else if (words[0] == L"textreads") {
+            record({L"textreads", std::to_wstring(textReads_), std::to_wstring(lengthReads_)});
         } else if (words[0] == L"hang" && words.size() > 1) {
             // The test's send returns first; then this thread stops answering, ahead
             // of anything the test posts after this command.

@@ -16,7 +16,10 @@
 // lives in the window (WM_SETTEXT / WM_GETTEXT), Enter and click handlers, browser
 // panes that hand their page to other processes on "WM_HTML_GETOBJECT", a hidden
 // command window the tests talk to with WM_COPYDATA, and the record file that
-// tells the tests what the program sent.
+// tells the tests what the program sent. Every program also takes "textreads", which
+// records "textreads <texts> <lengths>": how many times its windows have been asked
+// for their text and for its length. (Wine answers a length asked for in the ANSI
+// code page of a Unicode window by reading the text inside the owning program.)
 namespace standin {
 
 std::wstring wide(std::string_view utf8);
@@ -81,6 +84,8 @@ class Program {
     HWND commandWindow_ = nullptr;
     UINT getObjectMessage_ = 0;
     std::function<void(const std::vector<std::wstring>&)> commandHandler_;
+    long textReads_ = 0;    // WM_GETTEXT answered by any window of the program
+    long lengthReads_ = 0;  // WM_GETTEXTLENGTH likewise
 };
 
 }  // namespace standin
