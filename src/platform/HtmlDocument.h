@@ -16,7 +16,7 @@ using HtmlNodePtr = std::shared_ptr<const HtmlNode>;
 // member does not exist on the node (a text node has no id) or the call fails; the
 // caller then ends its step quietly.
 class HtmlNode {
-public:
+  public:
     virtual ~HtmlNode() = default;
 
     virtual HtmlNodePtr lastChild() const = 0;
@@ -45,7 +45,7 @@ public:
 // A live page: later changes of the page are visible through a document handed out
 // earlier.
 class HtmlDocument {
-public:
+  public:
     virtual ~HtmlDocument() = default;
 
     // The first element with that id, or nullptr.

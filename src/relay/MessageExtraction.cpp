@@ -187,8 +187,8 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     MessageHolder holder;
     if (!ParseMessageElement(*search.element, true, ctx.host, newest.message, &holder)) return;
     search.passed.insert(search.passed.begin(), content);
-    winaccess::PageMark mark(doc, {{"content", 1, std::move(search.passed)}},
-                             newest.message.msgId, std::move(holder.box), std::move(holder.last));
+    winaccess::PageMark mark(doc, {{"content", 1, std::move(search.passed)}}, newest.message.msgId,
+                             std::move(holder.box), std::move(holder.last));
 
     if (newest.message.msgId != w.lastMessage.msgId) {
         auto fresh = sinceLastSeen(std::move(newest), w, ctx.host, lastElement);

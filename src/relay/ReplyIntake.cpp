@@ -78,8 +78,8 @@ std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate,
     const bool ownAnchor = !s.lastMessage.msgId.empty();
     const std::string& anchor = ownAnchor ? s.lastMessage.msgId : historyLastId;
     if (anchor.empty()) return {std::move(newest)};
-    CatchUp c = CollectBackTo(std::move(newest), anchor, withDate, host,
-                              ownAnchor ? lastElement : nullptr);
+    CatchUp c =
+        CollectBackTo(std::move(newest), anchor, withDate, host, ownAnchor ? lastElement : nullptr);
     if (!c.anchorFound) c.fresh.resize(1);  // no flood of old messages
     return std::move(c.fresh);
 }
@@ -142,9 +142,8 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     winaccess::SmsWindow& s = model.smsWindows[smsIndex];
     if (newest->message.msgId != s.lastMessage.msgId) {
         const winaccess::ChatMessage newestMessage = newest->message;
-        auto fresh =
-            newSmsMessages(std::move(*newest), withDate, s, model.smsHistoryLastId, ctx.host,
-                           lastElement);
+        auto fresh = newSmsMessages(std::move(*newest), withDate, s, model.smsHistoryLastId,
+                                    ctx.host, lastElement);
         if (fresh.empty()) s.lastMessage = newestMessage;  // taken up through another window
         // Oldest first; delivering may wait, so the record is found by index each time.
         for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
@@ -172,7 +171,9 @@ void ReadFetionReplies(RelayContext& ctx) {
     std::string t = winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);
     const std::size_t length = text::utf16Length(t);
     const std::size_t seen = text::utf16Length(model.fetionHistoryText);
-    const auto remember = [&] { boxSeen = {model.fetionHistoryBox, reported, model.fetionHistoryText}; };
+    const auto remember = [&] {
+        boxSeen = {model.fetionHistoryBox, reported, model.fetionHistoryText};
+    };
     if (length <= seen) {
         remember();
         return;

@@ -24,7 +24,7 @@ class PageDocument : public platform::HtmlDocument {
     virtual bool stillShown() const = 0;
 };
 
-std::shared_ptr<const PageDocument> makeDispatchDocument(
-    ComRef<IDispatch> document, MemberLookup lookup = MemberLookup::Once);
+std::shared_ptr<const PageDocument> makeDispatchDocument(ComRef<IDispatch> document,
+                                                         MemberLookup lookup = MemberLookup::Once);
 
 }  // namespace pelmo::win32

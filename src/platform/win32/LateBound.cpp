@@ -91,7 +91,6 @@ ComRef<IDispatch> variantObject(const Variant& v) {
     return {};
 }
 
-
 bool sameObject(IUnknown* a, IUnknown* b) {
     if (!a || !b) return false;
     if (a == b) return true;

@@ -101,11 +101,12 @@ Tick measureTicks(Reader& r, int runs, BeforeEach&& beforeEach) {
 }
 
 void printTick(int chats, const char* what, const Tick& direct, const Tick& kept) {
-    std::printf("%5d  %-13s %9.1f ms %6ld calls %3ld fetches | %8.1f ms %5ld calls %3ld fetches"
-                " | %6.1fx time %6.1fx calls\n",
-                chats, what, direct.ms, direct.calls, direct.fetches, kept.ms, kept.calls,
-                kept.fetches, direct.ms / std::max(kept.ms, 0.001),
-                static_cast<double>(direct.calls) / static_cast<double>(std::max(kept.calls, 1L)));
+    std::printf(
+        "%5d  %-13s %9.1f ms %6ld calls %3ld fetches | %8.1f ms %5ld calls %3ld fetches"
+        " | %6.1fx time %6.1fx calls\n",
+        chats, what, direct.ms, direct.calls, direct.fetches, kept.ms, kept.calls, kept.fetches,
+        direct.ms / std::max(kept.ms, 0.001),
+        static_cast<double>(direct.calls) / static_cast<double>(std::max(kept.calls, 1L)));
 }
 
 }  // namespace
@@ -123,10 +124,11 @@ int main() {
     wintest::StandIn client(L"aliim.exe", {"店铺1"});
     if (!client.running()) return 1;
     constexpr int kMessages = 20;
+    const std::string kName = "买家";
     int open = 0;
     const auto openChats = [&](int upTo) {
         for (; open < upTo; ++open) {
-            const std::string name = "买家" + std::to_string(open);
+            const std::string name = kName + std::to_string(open);
             for (int m = 0; m < kMessages; ++m)
                 client.command({"customer", name, "消息" + std::to_string(m)});
         }
@@ -148,14 +150,12 @@ int main() {
     report("page fetch afresh (WM_HTML_GETOBJECT)",
            timeRuns(10, [&] { win32::fetchPageObject(pane); }));
     const auto keptPage = desktop.htmlDocument(model.chatWindows.front().historyPane);
-    report("kept page handed out again (checked)", timeRuns(10, [&] {
-               desktop.htmlDocument(model.chatWindows.front().historyPane);
-           }));
+    report("kept page handed out again (checked)",
+           timeRuns(10, [&] { desktop.htmlDocument(model.chatWindows.front().historyPane); }));
     report("hang guard alone (a message to the pane)",
            timeRuns(10, [&] { win32::windowAnswers(pane); }));
     if (const auto content = keptPage ? keptPage->getElementById("content") : nullptr) {
-        report("one call on a kept node (lastChild)",
-               timeRuns(10, [&] { content->lastChild(); }));
+        report("one call on a kept node (lastChild)", timeRuns(10, [&] { content->lastChild(); }));
     }
 
     std::printf(
@@ -172,10 +172,18 @@ int main() {
             r->model = {};
             r->startupPass = true;
             winaccess::ScanWindows(r->watch);
-            // Only the first chats count: the model follows the discovery order.
-            r->model.chatWindows.resize(static_cast<size_t>(chats));
+            // Only the first chats opened are read.
+            std::erase_if(r->model.chatWindows, [&](const winaccess::ChatWindow& w) {
+                return w.customerName.size() <= kName.size() ||
+                       std::stoi(w.customerName.substr(kName.size())) >= chats;
+            });
             relay::RelayTick(r->ctx, true);  // the first tick reads every page once
             relay::RelayTick(r->ctx, true);
+        }
+        if (direct.model.chatWindows.size() != static_cast<size_t>(chats) ||
+            kept.model.chatWindows.size() != static_cast<size_t>(chats)) {
+            std::printf("%d chats expected, not found\n", chats);
+            return 1;
         }
         const int runs = chats == 20 ? 3 : 5;
         const auto quiet = [](int) {};
@@ -184,7 +192,7 @@ int main() {
         printTick(chats, "quiet", directQuiet, keptQuiet);
         // One new message on one chat before each tick; each reader reads it once.
         const auto write = [&](int) {
-            client.command({"customer", "买家0", "新消息" + std::to_string(++newMessages)});
+            client.command({"customer", kName + "0", "新消息" + std::to_string(++newMessages)});
         };
         std::vector<double> directMs;
         std::vector<double> keptMs;

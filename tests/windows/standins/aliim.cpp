@@ -14,9 +14,9 @@
 // "reshape <name>" (a new container in the same document); "disconnect <name>" cuts
 // the page's objects off from their callers (their calls fail).
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
-#include <memory>
 
 #include "StandInKit.h"
 
