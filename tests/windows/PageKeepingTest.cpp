@@ -114,7 +114,7 @@ TEST_F(PageKeepingTest, APageWhoseCallsFailIsFetchedAgain) {
 
 TEST_F(PageKeepingTest, AKeptPageOfAHungClientHoldsUsNoLongerThanAFetchWould) {
     ASSERT_NE(winaccess::GetHtmlDocument(desktop, chat().historyPane), nullptr);
-    client->command({"hang", "4000"});
+    ASSERT_TRUE(client->hang(4000ms));
     const ULONGLONG start = GetTickCount64();
     relay::RelayTick(relay, true);
     EXPECT_LT(GetTickCount64() - start, 3500u) << "the tick waited for the hung client";

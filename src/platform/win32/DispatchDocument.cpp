@@ -1,5 +1,6 @@
 #include "platform/win32/DispatchDocument.h"
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>

@@ -192,6 +192,12 @@ LRESULT Program::handle(HWND w, UINT msg, WPARAM wp, LPARAM lp, Behaviour* b) {
         return LresultFromObject(kIidHtmlDocument, wp, b->page->document());
     }
     if (w == commandWindow_ && msg == kHangMessage) {
+        // Tells a test waiting for it that the hang begins now.
+        const std::wstring name = L"PelmoStandInHang-" + std::to_wstring(GetCurrentProcessId());
+        if (HANDLE begun = OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str())) {
+            SetEvent(begun);
+            CloseHandle(begun);
+        }
         Sleep(static_cast<DWORD>(wp));
         return 0;
     }
