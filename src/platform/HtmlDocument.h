@@ -16,7 +16,7 @@ using HtmlNodePtr = std::shared_ptr<const HtmlNode>;
 // member does not exist on the node (a text node has no id) or the call fails; the
 // caller then ends its step quietly.
 class HtmlNode {
-public:
+  public:
     virtual ~HtmlNode() = default;
 
     virtual HtmlNodePtr lastChild() const = 0;
@@ -34,12 +34,18 @@ public:
     virtual std::optional<bool> hasChildNodes() const = 0;
     // A named attribute read as a property (e.g. "msgid"); nullopt when absent.
     virtual std::optional<std::string> attribute(std::string_view name) const = 0;
+    // Whether other is this very node of the page, not merely an equal one. false when
+    // that cannot be told (the default); a reader then reads the page again.
+    virtual bool sameNode(const HtmlNode& other) const {
+        (void)other;
+        return false;
+    }
 };
 
 // A live page: later changes of the page are visible through a document handed out
 // earlier.
 class HtmlDocument {
-public:
+  public:
     virtual ~HtmlDocument() = default;
 
     // The first element with that id, or nullptr.

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "relay/AdFilter.h"
 #include "winaccess/PageAccess.h"
+#include "winaccess/PageMark.h"
 
 namespace pelmo::relay {
 namespace text = platform::text;
@@ -38,9 +39,9 @@ std::optional<std::string> clockOf(std::string_view raw) {
 // (already read). A window read for the first time (nothing seen yet) gives its
 // newest message only, and so does a page that no longer holds the last seen one.
 std::vector<PageMessage> sinceLastSeen(PageMessage newest, const winaccess::ChatWindow& w,
-                                       platform::Host& host) {
+                                       platform::Host& host, const HtmlNodePtr& lastElement) {
     if (w.lastMessage.msgId.empty()) return {std::move(newest)};
-    CatchUp c = CollectBackTo(std::move(newest), w.lastMessage.msgId, true, host);
+    CatchUp c = CollectBackTo(std::move(newest), w.lastMessage.msgId, true, host, lastElement);
     if (!c.anchorFound) c.fresh.resize(1);  // no flood of old messages
     return std::move(c.fresh);
 }
@@ -85,22 +86,33 @@ bool takeUp(RelayContext& ctx, winaccess::ChatWindow& w, const PageMessage& fres
 }  // namespace
 
 MessageElementSearch SearchLastMessageElement(const HtmlNodePtr& start) {
-    HtmlNodePtr node = start;
-    while (node) {
+    MessageElementSearch search;
+    for (HtmlNodePtr node = start; node; node = node->previousSibling()) {
+        search.passed.push_back(node);
         auto id = node->id();
-        if (!id) return {nullptr, true};  // a text node: the walk breaks
-        if (text::toLower(*id) == "msgelement") return {node, false};
-        node = node->previousSibling();
+        if (!id) {  // a text node: the walk breaks
+            search.failed = true;
+            return search;
+        }
+        if (text::toLower(*id) == "msgelement") {
+            search.element = std::move(node);
+            return search;
+        }
     }
-    return {nullptr, start == nullptr};
+    search.failed = start == nullptr;
+    return search;
 }
 
 CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDate,
-                      platform::Host& host) {
+                      platform::Host& host, const HtmlNodePtr& anchorElement) {
     CatchUp c;
     c.fresh.push_back(std::move(newest));
     for (HtmlNodePtr node = c.fresh.front().element->previousSibling(); node;
          node = node->previousSibling()) {
+        if (anchorElement && node->sameNode(*anchorElement)) {
+            c.anchorFound = true;
+            return c;
+        }
         if (!isMessageElement(*node)) continue;
         ChatMessage older;
         if (!ParseMessageElement(*node, withDate, host, older)) continue;
@@ -118,10 +130,11 @@ HtmlNodePtr FindLastMessageElement(const HtmlNodePtr& start) {
 }
 
 bool ParseMessageElement(const HtmlNode& element, bool withDate, platform::Host& host,
-                         ChatMessage& out) {
+                         ChatMessage& out, MessageHolder* holder) {
     auto descendants = element.all();
     if (!descendants) return false;
     ChatMessage m;
+    MessageHolder held;
     for (const HtmlNodePtr& node : *descendants) {
         if (!node) continue;
         auto tagName = node->tagName();
@@ -147,9 +160,11 @@ bool ParseMessageElement(const HtmlNode& element, bool withDate, platform::Host&
             if (!content || !msgId) return false;
             m.msgText = std::move(*content);
             m.msgId = std::move(*msgId);
+            held = {node, std::move(last)};
         }
     }
     out = std::move(m);
+    if (holder) *holder = std::move(held);
     return true;
 }
 
@@ -158,20 +173,30 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     if (chatIndex >= chats.size()) return;
     winaccess::ChatWindow& w = chats[chatIndex];
 
-    auto doc = winaccess::GetHtmlDocument(ctx.watch.desktop, w.historyPane);
+    auto doc = winaccess::ChatPage(ctx.watch, w);
     if (!doc) return;
+    // A few calls tell that nothing was added since the last complete read.
+    if (w.pageMark.holds(doc, w.lastMessage.msgId)) return;
+    const HtmlNodePtr lastElement = w.pageMark.elementOf(w.lastMessage.msgId);
+    w.pageMark = {};
     HtmlNodePtr content = doc->getElementById("content");
     if (!content) return;
-    HtmlNodePtr newestElement = FindLastMessageElement(content->lastChild());
-    if (!newestElement) return;
-    PageMessage newest{newestElement, {}};
-    if (!ParseMessageElement(*newestElement, true, ctx.host, newest.message)) return;
-    if (newest.message.msgId == w.lastMessage.msgId) return;  // nothing new
+    MessageElementSearch search = SearchLastMessageElement(content->lastChild());
+    if (!search.element) return;
+    PageMessage newest{search.element, {}};
+    MessageHolder holder;
+    if (!ParseMessageElement(*search.element, true, ctx.host, newest.message, &holder)) return;
+    search.passed.insert(search.passed.begin(), content);
+    winaccess::PageMark mark(doc, {{"content", 1, std::move(search.passed)}}, newest.message.msgId,
+                             std::move(holder.box), std::move(holder.last));
 
-    auto fresh = sinceLastSeen(std::move(newest), w, ctx.host);
-    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-        if (!takeUp(ctx, w, *it)) return;
+    if (newest.message.msgId != w.lastMessage.msgId) {
+        auto fresh = sinceLastSeen(std::move(newest), w, ctx.host, lastElement);
+        for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+            if (!takeUp(ctx, w, *it)) return;
+        }
     }
+    w.pageMark = std::move(mark);
 }
 
 void ReadAllChats(RelayContext& ctx) {

@@ -11,6 +11,7 @@
 #include "relay/ReplyParsing.h"
 #include "winaccess/Controls.h"
 #include "winaccess/PageAccess.h"
+#include "winaccess/PageMark.h"
 
 namespace pelmo::relay {
 namespace text = platform::text;
@@ -22,31 +23,45 @@ namespace {
 // holds no message element the table inside "History" (times without a date). A page
 // without a "content" container at all (the client's plain history page) is read
 // from "History" too, so its replies are not lost.
-// nullopt when the page cannot be read or holds no message.
+// nullopt when the page cannot be read or holds no message. legs and holder get the
+// way the read went, for the page's mark.
 std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, platform::Host& host,
-                                            bool& withDate) {
+                                            bool& withDate, std::vector<winaccess::PageLeg>& legs,
+                                            MessageHolder& holder) {
     withDate = true;
     MessageElementSearch found;
-    if (HtmlNodePtr content = doc.getElementById("content")) {
+    HtmlNodePtr content = doc.getElementById("content");
+    if (content) {
         HtmlNodePtr start = content->lastChild();
         if (!start) return std::nullopt;
         found = SearchLastMessageElement(start);
         if (found.failed) return std::nullopt;
     }
+    winaccess::PageLeg contentLeg{"content", 1, {content}};
+    contentLeg.nodes.insert(contentLeg.nodes.end(), found.passed.begin(), found.passed.end());
+    if (content && !found.element) contentLeg.nodes.push_back(nullptr);  // no message there
+    legs.push_back(std::move(contentLeg));
     if (!found.element) {
         HtmlNodePtr history = doc.getElementById("History");
         if (!history) return std::nullopt;
         auto hasChildren = history->hasChildNodes();
         if (!hasChildren || !*hasChildren) return std::nullopt;
+        winaccess::PageLeg historyLeg{"History", 3, {history}};
         HtmlNodePtr node = history->lastChild();
-        for (int depth = 0; depth < 2 && node; ++depth) node = node->lastChild();
+        for (int depth = 0; depth < 2 && node; ++depth) {
+            historyLeg.nodes.push_back(node);
+            node = node->lastChild();
+        }
         if (!node) return std::nullopt;
         found = SearchLastMessageElement(node);
         if (!found.element) return std::nullopt;
+        historyLeg.nodes.insert(historyLeg.nodes.end(), found.passed.begin(), found.passed.end());
+        legs.push_back(std::move(historyLeg));
         withDate = false;
     }
     PageMessage newest{found.element, {}};
-    if (!ParseMessageElement(*found.element, withDate, host, newest.message)) return std::nullopt;
+    if (!ParseMessageElement(*found.element, withDate, host, newest.message, &holder))
+        return std::nullopt;
     return newest;
 }
 
@@ -57,11 +72,14 @@ std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, p
 // the newest already.
 std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate,
                                         const winaccess::SmsWindow& s,
-                                        const std::string& historyLastId, platform::Host& host) {
+                                        const std::string& historyLastId, platform::Host& host,
+                                        const HtmlNodePtr& lastElement) {
     if (!historyLastId.empty() && newest.message.msgId == historyLastId) return {};
-    const std::string& anchor = s.lastMessage.msgId.empty() ? historyLastId : s.lastMessage.msgId;
+    const bool ownAnchor = !s.lastMessage.msgId.empty();
+    const std::string& anchor = ownAnchor ? s.lastMessage.msgId : historyLastId;
     if (anchor.empty()) return {std::move(newest)};
-    CatchUp c = CollectBackTo(std::move(newest), anchor, withDate, host);
+    CatchUp c =
+        CollectBackTo(std::move(newest), anchor, withDate, host, ownAnchor ? lastElement : nullptr);
     if (!c.anchorFound) c.fresh.resize(1);  // no flood of old messages
     return std::move(c.fresh);
 }
@@ -104,22 +122,37 @@ void ReadAllSmsReplies(RelayContext& ctx) {
 void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     auto& model = ctx.watch.model;
     if (smsIndex >= model.smsWindows.size()) return;
-    auto doc =
-        winaccess::GetHtmlDocument(ctx.watch.desktop, model.smsWindows[smsIndex].historyPane);
+    auto doc = winaccess::SmsHistoryPage(ctx.watch, model.smsWindows[smsIndex]);
     if (!doc) return;
-    bool withDate = true;
-    auto newest = newestSmsMessage(*doc, ctx.host, withDate);
-    if (!newest) return;
-    winaccess::SmsWindow& s = model.smsWindows[smsIndex];
-    if (newest->message.msgId == s.lastMessage.msgId) return;
-    const winaccess::ChatMessage newestMessage = newest->message;
-    auto fresh = newSmsMessages(std::move(*newest), withDate, s, model.smsHistoryLastId, ctx.host);
-    if (fresh.empty()) s.lastMessage = newestMessage;  // taken up through another window
-    // Oldest first; delivering may wait, so the record is found by index each time.
-    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-        if (smsIndex >= model.smsWindows.size()) return;
-        takeUpSmsMessage(ctx, smsIndex, it->message);
+    HtmlNodePtr lastElement;
+    {
+        winaccess::SmsWindow& s = model.smsWindows[smsIndex];
+        // A few calls tell that nothing was added since the last complete read.
+        if (s.pageMark.holds(doc, s.lastMessage.msgId)) return;
+        lastElement = s.pageMark.elementOf(s.lastMessage.msgId);
+        s.pageMark = {};
     }
+    bool withDate = true;
+    std::vector<winaccess::PageLeg> legs;
+    MessageHolder holder;
+    auto newest = newestSmsMessage(*doc, ctx.host, withDate, legs, holder);
+    if (!newest) return;
+    winaccess::PageMark mark(doc, std::move(legs), newest->message.msgId, std::move(holder.box),
+                             std::move(holder.last));
+    winaccess::SmsWindow& s = model.smsWindows[smsIndex];
+    if (newest->message.msgId != s.lastMessage.msgId) {
+        const winaccess::ChatMessage newestMessage = newest->message;
+        auto fresh = newSmsMessages(std::move(*newest), withDate, s, model.smsHistoryLastId,
+                                    ctx.host, lastElement);
+        if (fresh.empty()) s.lastMessage = newestMessage;  // taken up through another window
+        // Oldest first; delivering may wait, so the record is found by index each time.
+        for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+            if (smsIndex >= model.smsWindows.size()) return;
+            takeUpSmsMessage(ctx, smsIndex, it->message);
+        }
+        if (smsIndex >= model.smsWindows.size()) return;
+    }
+    model.smsWindows[smsIndex].pageMark = std::move(mark);
 }
 
 void ReadFetionReplies(RelayContext& ctx) {
@@ -128,12 +161,26 @@ void ReadFetionReplies(RelayContext& ctx) {
         model.fetionHistoryBox == platform::kNoWindow) {
         return;
     }
+    // Counted before the text is read: text added in between is read on the next tick.
+    const int reported = ctx.watch.desktop.textLength(model.fetionHistoryBox);
+    auto& boxSeen = model.fetionBoxSeen;
+    if (boxSeen.box == model.fetionHistoryBox && boxSeen.length == reported &&
+        boxSeen.text == model.fetionHistoryText) {
+        return;
+    }
     std::string t = winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);
     const std::size_t length = text::utf16Length(t);
     const std::size_t seen = text::utf16Length(model.fetionHistoryText);
-    if (length <= seen) return;
+    const auto remember = [&] {
+        boxSeen = {model.fetionHistoryBox, reported, model.fetionHistoryText};
+    };
+    if (length <= seen) {
+        remember();
+        return;
+    }
     std::string newText = text::utf16Right(t, length - seen);
     model.fetionHistoryText = std::move(t);
+    remember();
     if (ctx.startupPass) return;
     // Entries that arrived together are judged one by one.
     for (const std::string& entry : SplitFetionEntries(newText)) takeUpFetionEntry(ctx, entry);

@@ -1,5 +1,7 @@
 #include "winaccess/PageAccess.h"
 
+#include "winaccess/Controls.h"
+
 namespace pelmo::winaccess {
 
 platform::HtmlDocumentPtr GetHtmlDocument(platform::Desktop& desktop,
@@ -11,6 +13,32 @@ platform::HtmlDocumentPtr GetHtmlDocument(platform::Desktop& desktop,
     } catch (...) {
         return nullptr;
     }
+}
+
+namespace {
+
+template <class Record, class Collect>
+platform::HtmlDocumentPtr historyPage(WatchContext& ctx, Record& record, Collect collect) {
+    platform::Desktop& desktop = ctx.desktop;
+    auto doc = GetHtmlDocument(desktop, record.historyPane);
+    if (doc || desktop.isWindow(record.historyPane) || !desktop.isWindow(record.window)) {
+        return doc;
+    }
+    const WindowHandle gone = record.historyPane;
+    record.historyPane = kNoWindow;
+    collect(ctx, record);
+    if (record.historyPane == kNoWindow || record.historyPane == gone) return nullptr;
+    return GetHtmlDocument(desktop, record.historyPane);
+}
+
+}  // namespace
+
+platform::HtmlDocumentPtr ChatPage(WatchContext& ctx, ChatWindow& chat) {
+    return historyPage(ctx, chat, CollectChatControls);
+}
+
+platform::HtmlDocumentPtr SmsHistoryPage(WatchContext& ctx, SmsWindow& sms) {
+    return historyPage(ctx, sms, CollectSmsControls);
 }
 
 }  // namespace pelmo::winaccess

@@ -6,6 +6,7 @@
 
 #include "platform/Types.h"
 #include "winaccess/ChatMessage.h"
+#include "winaccess/PageMark.h"
 
 namespace pelmo::winaccess {
 
@@ -26,6 +27,9 @@ struct ChatWindow {
     ChatMessage lastMessage;
     std::string pendingText;
     bool adFiltered = false;
+    // Where the last complete read of the history page went: the next read starts by
+    // checking that the page has not grown since.
+    PageMark pageMark;
 };
 
 struct SmsWindow {
@@ -40,6 +44,7 @@ struct SmsWindow {
     std::int32_t lastSeenPass = 0;
     ChatMessage lastMessage;
     bool shown = false;
+    PageMark pageMark;
 };
 
 // What the watch cycle knows of the outside programs' windows. Lives for the run.
@@ -55,6 +60,14 @@ struct WindowModel {
     WindowHandle fetionMiddleBox = kNoWindow;
     WindowHandle fetionInputBox = kNoWindow;
     std::string fetionHistoryText;
+    // The history box's own count of its text when the relay last read it, with the
+    // remembered text then: the same count again means the history has not grown, and
+    // it is not read in full.
+    struct FetionBoxSeen {
+        WindowHandle box = kNoWindow;
+        int length = -1;
+        std::string text;
+    } fetionBoxSeen;
     std::vector<ChatWindow> chatWindows;
     std::vector<SmsWindow> smsWindows;
     std::int32_t nextChatNumber = 0;

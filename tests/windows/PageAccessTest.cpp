@@ -143,7 +143,7 @@ TEST_F(PageAccessTest, NoDocumentComesFromWindowsThatAreNoLiveBrowserPane) {
 
 TEST_F(PageAccessTest, AHungOwnerHoldsUsNoLongerThanTheTimeOut) {
     // The program stops answering for longer than the fetch may wait (2000 ms).
-    client->command({"hang", "4000"});
+    ASSERT_TRUE(client->hang(4000ms));
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(winaccess::GetHtmlDocument(desktop, pane), nullptr);
     const ULONGLONG waited = GetTickCount64() - start;

@@ -6,14 +6,16 @@
 
 namespace pelmo::win32 {
 
-std::optional<Variant> callMember(IDispatch* object, const wchar_t* name,
-                                  std::initializer_list<const Variant*> args) {
-    if (!object) return std::nullopt;
-    DISPID id = DISPID_UNKNOWN;
+HRESULT lookUpMember(IDispatch* object, const wchar_t* name, DISPID& id) {
+    if (!object) return E_POINTER;
+    id = DISPID_UNKNOWN;
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) {
-        return std::nullopt;
-    }
+    return object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+}
+
+HRESULT invokeMember(IDispatch* object, DISPID id, std::initializer_list<const Variant*> args,
+                     Variant& result) {
+    if (!object) return E_POINTER;
     // DISPPARAMS takes the arguments last first; Invoke does not change them.
     std::vector<VARIANT> reversed;
     reversed.reserve(args.size());
@@ -21,7 +23,6 @@ std::optional<Variant> callMember(IDispatch* object, const wchar_t* name,
         reversed.push_back((*it)->value());
     DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
                       static_cast<UINT>(reversed.size()), 0};
-    Variant result;
     EXCEPINFO failure{};
     UINT badArgument = 0;
     const HRESULT hr =
@@ -30,7 +31,19 @@ std::optional<Variant> callMember(IDispatch* object, const wchar_t* name,
     SysFreeString(failure.bstrSource);
     SysFreeString(failure.bstrDescription);
     SysFreeString(failure.bstrHelpFile);
-    if (FAILED(hr)) return std::nullopt;
+    return hr;
+}
+
+bool memberMissing(HRESULT status) {
+    return status == DISP_E_UNKNOWNNAME || status == DISP_E_MEMBERNOTFOUND;
+}
+
+std::optional<Variant> callMember(IDispatch* object, const wchar_t* name,
+                                  std::initializer_list<const Variant*> args) {
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(lookUpMember(object, name, id))) return std::nullopt;
+    Variant result;
+    if (FAILED(invokeMember(object, id, args, result))) return std::nullopt;
     return result;
 }
 
@@ -76,6 +89,19 @@ ComRef<IDispatch> variantObject(const Variant& v) {
         return d;
     }
     return {};
+}
+
+bool sameObject(IUnknown* a, IUnknown* b) {
+    if (!a || !b) return false;
+    if (a == b) return true;
+    // A proxy answers this itself, without a call to the other process.
+    ComRef<IUnknown> ia;
+    ComRef<IUnknown> ib;
+    if (FAILED(a->QueryInterface(IID_IUnknown, ia.put())) ||
+        FAILED(b->QueryInterface(IID_IUnknown, ib.put()))) {
+        return false;
+    }
+    return ia.get() == ib.get();
 }
 
 }  // namespace pelmo::win32

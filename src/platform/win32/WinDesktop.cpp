@@ -2,26 +2,21 @@
 
 // clang-format off
 #include <windows.h>
-#include <oleacc.h>
 #include <tlhelp32.h>
 // clang-format on
 
 #include <cstring>
+#include <utility>
 
 #include "platform/Text.h"
 #include "platform/win32/AnsiText.h"
-#include "platform/win32/DispatchDocument.h"
+#include "platform/win32/PageFetch.h"
 #include "platform/win32/WinHandles.h"
 
 namespace pelmo::win32 {
 namespace {
 
 using platform::WindowHandle;
-
-// IID_IHTMLDocument, the interface the page is asked for.
-constexpr GUID kIidHtmlDocument = {
-    0x626FC520, 0xA41E, 0x11CF, {0xA7, 0x31, 0x00, 0xA0, 0xC9, 0x08, 0x26, 0x37}};
-constexpr UINT kPageTimeoutMs = 2000;
 
 BOOL CALLBACK collectWindow(HWND window, LPARAM into) {
     reinterpret_cast<std::vector<WindowHandle>*>(into)->push_back(fromHwnd(window));
@@ -31,6 +26,7 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM into) {
 }  // namespace
 
 WinDesktop::WinDesktop() = default;
+WinDesktop::WinDesktop(PageObjectFilter filter) : filter_(std::move(filter)) {}
 WinDesktop::~WinDesktop() = default;
 
 std::vector<WindowHandle> WinDesktop::topLevelWindows() {
@@ -129,19 +125,25 @@ bool WinDesktop::isWindow(WindowHandle window) {
 
 platform::HtmlDocumentPtr WinDesktop::htmlDocument(WindowHandle browserWindow) {
     if (browserWindow == platform::kNoWindow) return nullptr;
-    const UINT getObject = RegisterWindowMessageA("WM_HTML_GETOBJECT");
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(toHwnd(browserWindow), getObject, 0, 0, SMTO_ABORTIFHUNG,
-                             kPageTimeoutMs, &result)) {
-        return nullptr;
+    const HWND window = toHwnd(browserWindow);
+    if (auto it = kept_.find(browserWindow); it != kept_.end()) {
+        if (!IsWindow(window)) {
+            kept_.erase(it);
+            return nullptr;
+        }
+        // The fetch's guard against a hung owner holds for a kept page too; the page
+        // stays kept for when the owner answers again.
+        if (!windowAnswers(window)) return nullptr;
+        if (it->second->stillShown()) return it->second;
+        kept_.erase(it);
     }
-    if (result == 0) return nullptr;
-    ComRef<IDispatch> document;
-    if (FAILED(
-            ObjectFromLresult(static_cast<LRESULT>(result), kIidHtmlDocument, 0, document.put()))) {
-        return nullptr;
-    }
-    return makeDispatchDocument(std::move(document));
+    std::erase_if(kept_, [](const auto& entry) { return !IsWindow(toHwnd(entry.first)); });
+    ComRef<IDispatch> object = fetchPageObject(window);
+    if (!object) return nullptr;
+    if (filter_) object = filter_(std::move(object));
+    auto document = makeDispatchDocument(std::move(object));
+    if (document) kept_[browserWindow] = document;
+    return document;
 }
 
 }  // namespace pelmo::win32

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "platform/Desktop.h"
 #include "platform/win32/ComSupport.h"
+#include "platform/win32/DispatchDocument.h"
 
 namespace pelmo::win32 {
 
@@ -11,7 +16,12 @@ namespace pelmo::win32 {
 // thread only. A handle that is 0 or has gone answers empty and changes nothing.
 class WinDesktop final : public platform::Desktop {
   public:
+    // Something every fetched page object passes through before use (the figures
+    // program counts the calls made on pages with it).
+    using PageObjectFilter = std::function<ComRef<IDispatch>(ComRef<IDispatch>)>;
+
     WinDesktop();
+    explicit WinDesktop(PageObjectFilter filter);
     ~WinDesktop() override;
 
     std::vector<platform::WindowHandle> topLevelWindows() override;
@@ -29,11 +39,17 @@ class WinDesktop final : public platform::Desktop {
     void showWindow(platform::WindowHandle window, bool show) override;
     bool isWindow(platform::WindowHandle window) override;
     // Asks the browser window for its page ("WM_HTML_GETOBJECT", at most 2000 ms,
-    // at once when the owner hangs); nullptr when no page comes back.
+    // at once when the owner hangs); nullptr when no page comes back. A page once had
+    // is kept and handed out again, live, while the window is there, answers within
+    // the same time-out and still shows that very page, and no call on it has failed;
+    // otherwise the window is asked afresh.
     platform::HtmlDocumentPtr htmlDocument(platform::WindowHandle browserWindow) override;
 
   private:
     ComApartment apartment_;
+    PageObjectFilter filter_;
+    // Declared after the apartment: released while it is still joined.
+    std::map<platform::WindowHandle, std::shared_ptr<const PageDocument>> kept_;
 };
 
 }  // namespace pelmo::win32

@@ -12,6 +12,8 @@ constexpr GUID kIidHtmlDocument = {
 
 enum : DISPID {
     kGetElementById = 1,
+    kParentWindow,
+    kDocument,
     kLastChild,
     kPreviousSibling,
     kNextSibling,
@@ -170,6 +172,10 @@ class Node final : public DispatchBase {
         return nullptr;
     }
     bool isText() const { return isText_; }
+    void clearChildren() {
+        for (Node* c : children_) c->parent_ = nullptr;
+        children_.clear();
+    }
 
   protected:
     DISPID memberId(const wchar_t* name) const override {
@@ -194,6 +200,11 @@ class Node final : public DispatchBase {
     }
 
     HRESULT call(DISPID id, DISPPARAMS*, VARIANT* result) override {
+        // An id had from an element means nothing on a text node.
+        if (isText_ && id != kLastChild && id != kPreviousSibling && id != kNextSibling &&
+            id != kHasChildNodes) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
         switch (id) {
             case kLastChild:
                 putObject(result, children_.empty() ? nullptr : children_.back());
@@ -277,14 +288,21 @@ namespace {
 class Document final : public DispatchBase {
   public:
     explicit Document(Node* root) : root_(root) { answerAsDocument(); }
+    void setWindow(IDispatch* window) { window_ = window; }
 
   protected:
     DISPID memberId(const wchar_t* name) const override {
         if (sameName(name, L"getElementById")) return kGetElementById;
         if (sameName(name, L"all")) return kAll;
+        if (sameName(name, L"parentWindow")) return kParentWindow;
         return DISPID_UNKNOWN;
     }
     HRESULT call(DISPID id, DISPPARAMS* params, VARIANT* result) override {
+        if (id == kParentWindow) {
+            if (!window_) return DISP_E_MEMBERNOTFOUND;
+            putObject(result, window_);
+            return S_OK;
+        }
         if (id == kGetElementById) {
             VARIANT wanted;
             if (!argument(params, VT_BSTR, &wanted)) return DISP_E_BADPARAMCOUNT;
@@ -312,9 +330,39 @@ class Document final : public DispatchBase {
 
   private:
     Node* root_;
+    IDispatch* window_ = nullptr;
 };
 
 }  // namespace
+
+// The window object of one browser pane: its document is the page the pane shows now.
+class BrowserWindow final : public DispatchBase {
+  public:
+    explicit BrowserWindow(Page& page) : shown_(&page) {}
+    void show(Page& page) { shown_ = &page; }
+
+  protected:
+    DISPID memberId(const wchar_t* name) const override {
+        return sameName(name, L"document") ? static_cast<DISPID>(kDocument) : DISPID_UNKNOWN;
+    }
+    HRESULT call(DISPID id, DISPPARAMS*, VARIANT* result) override {
+        if (id != kDocument) return DISP_E_MEMBERNOTFOUND;
+        putObject(result, shown_->document());
+        return S_OK;
+    }
+
+  private:
+    Page* shown_;
+};
+
+IDispatch* showIn(IDispatch* window, Page& page) {
+    auto* w = window ? static_cast<BrowserWindow*>(window) : new BrowserWindow(page);
+    w->show(page);
+    static_cast<Document*>(page.document())->setWindow(w);
+    return w;
+}
+
+void Page::clear(Node* parent) { parent->clearChildren(); }
 
 Page::Page() {
     root_ = element(L"HTML", {});
@@ -323,14 +371,25 @@ Page::Page() {
     append(root_, head);
     append(root_, body_);
     document_ = new Document(root_);
+    objects_.push_back(document_);
 }
 
 Node* Page::element(std::wstring tag,
                     std::vector<std::pair<std::wstring, std::wstring>> attributes) {
-    return new Node(std::move(tag), std::move(attributes), false);
+    Node* n = new Node(std::move(tag), std::move(attributes), false);
+    objects_.push_back(n);
+    return n;
 }
 
-Node* Page::text(std::wstring value) { return new Node(std::move(value), {}, true); }
+Node* Page::text(std::wstring value) {
+    Node* n = new Node(std::move(value), {}, true);
+    objects_.push_back(n);
+    return n;
+}
+
+void Page::disconnect() {
+    for (IUnknown* object : objects_) CoDisconnectObject(object, 0);
+}
 
 void Page::append(Node* parent, Node* child) { parent->appendChild(child); }
 

@@ -98,6 +98,30 @@ HWND Program::browser(HWND parent, Page& page) {
     HWND view = window(L"Shell DocObject View", L"", embedding);
     Behaviour b;
     b.page = &page;
+    b.window = showIn(nullptr, page);
+    return window(L"Internet Explorer_Server", L"", view, std::move(b));
+}
+
+void Program::showPage(HWND pane, Page& page) {
+    auto* b = reinterpret_cast<Behaviour*>(GetWindowLongPtrW(pane, GWLP_USERDATA));
+    if (!b || !b->page) return;
+    b->page = &page;
+    b->window = showIn(b->window, page);
+}
+
+void Program::disconnectPane(HWND pane) {
+    auto* b = reinterpret_cast<Behaviour*>(GetWindowLongPtrW(pane, GWLP_USERDATA));
+    if (!b || !b->page) return;
+    b->page->disconnect();
+    if (b->window) CoDisconnectObject(b->window, 0);
+}
+
+HWND Program::replacePane(HWND pane, Page& page) {
+    HWND view = GetParent(pane);
+    DestroyWindow(pane);
+    Behaviour b;
+    b.page = &page;
+    b.window = showIn(nullptr, page);
     return window(L"Internet Explorer_Server", L"", view, std::move(b));
 }
 
@@ -162,10 +186,18 @@ LRESULT Program::handle(HWND w, UINT msg, WPARAM wp, LPARAM lp, Behaviour* b) {
         b->onClick(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;
     }
+    if (msg == WM_GETTEXT) ++textReads_;
+    if (msg == WM_GETTEXTLENGTH) ++lengthReads_;
     if (msg == getObjectMessage_ && getObjectMessage_ != 0 && b->page) {
         return LresultFromObject(kIidHtmlDocument, wp, b->page->document());
     }
     if (w == commandWindow_ && msg == kHangMessage) {
+        // Tells a test waiting for it that the hang begins now.
+        const std::wstring name = L"PelmoStandInHang-" + std::to_wstring(GetCurrentProcessId());
+        if (HANDLE begun = OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str())) {
+            SetEvent(begun);
+            CloseHandle(begun);
+        }
         Sleep(static_cast<DWORD>(wp));
         return 0;
     }
@@ -185,6 +217,8 @@ LRESULT Program::handle(HWND w, UINT msg, WPARAM wp, LPARAM lp, Behaviour* b) {
             split(wide(std::string_view(static_cast<const char*>(data->lpData), data->cbData)));
         if (words[0] == L"quit") {
             PostQuitMessage(0);
+        } else if (words[0] == L"textreads") {
+            record({L"textreads", std::to_wstring(textReads_), std::to_wstring(lengthReads_)});
         } else if (words[0] == L"hang" && words.size() > 1) {
             // The test's send returns first; then this thread stops answering, ahead
             // of anything the test posts after this command.

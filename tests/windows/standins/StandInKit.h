@@ -16,7 +16,10 @@
 // lives in the window (WM_SETTEXT / WM_GETTEXT), Enter and click handlers, browser
 // panes that hand their page to other processes on "WM_HTML_GETOBJECT", a hidden
 // command window the tests talk to with WM_COPYDATA, and the record file that
-// tells the tests what the program sent.
+// tells the tests what the program sent. Every program also takes "textreads", which
+// records "textreads <texts> <lengths>": how many times its windows have been asked
+// for their text and for its length. (Wine answers a length asked for in the ANSI
+// code page of a Unicode window by reading the text inside the owning program.)
 namespace standin {
 
 std::wstring wide(std::string_view utf8);
@@ -27,7 +30,8 @@ std::wstring clockText();
 struct Behaviour {
     std::function<void()> onEnter;
     std::function<void(int x, int y)> onClick;
-    Page* page = nullptr;  // answers WM_HTML_GETOBJECT when set
+    Page* page = nullptr;         // answers WM_HTML_GETOBJECT when set
+    IDispatch* window = nullptr;  // the pane's window object, whose document is page
     class Program* owner = nullptr;
 };
 
@@ -46,6 +50,15 @@ class Program {
                 Behaviour behaviour = {});
     // "Shell Embedding" > "Shell DocObject View" > "Internet Explorer_Server" showing page.
     HWND browser(HWND parent, Page& page);
+    // The browser pane shows another page from now on (a reload: a new document in
+    // the same window).
+    void showPage(HWND pane, Page& page);
+    // The browser pane makes way for a new one showing page, in its place (as a
+    // navigation does); the new pane.
+    HWND replacePane(HWND pane, Page& page);
+    // Every object of the pane's page and its window object stop answering callers;
+    // the pane hands them out afresh when asked again.
+    void disconnectPane(HWND pane);
 
     // One line of tab-separated fields in the record file (line breaks escaped).
     void record(const std::vector<std::wstring>& fields);
@@ -71,6 +84,8 @@ class Program {
     HWND commandWindow_ = nullptr;
     UINT getObjectMessage_ = 0;
     std::function<void(const std::vector<std::wstring>&)> commandHandler_;
+    long textReads_ = 0;    // WM_GETTEXT answered by any window of the program
+    long lengthReads_ = 0;  // WM_GETTEXTLENGTH likewise
 };
 
 }  // namespace standin

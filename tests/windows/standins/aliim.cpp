@@ -8,9 +8,15 @@
 // every chat reply sent. Commands: "customer <name> <text>" (a customer writes;
 // opens the chat window when needed), "notice <name> <text>" (a bare text after the
 // newest message), "close <name>", "opensms", "closesms", "phone <number> <text>"
-// (an SMS from a phone shows in the SMS history), "hang <ms>", "quit".
+// (an SMS from a phone shows in the SMS history), "hang <ms>", "quit". A chat page
+// can be shown afresh with the same conversation: "reload <name>" (a new document in
+// the same pane), "newpane <name>" (a new pane window in the old one's place),
+// "reshape <name>" (a new container in the same document); "disconnect <name>" cuts
+// the page's objects off from their callers (their calls fail).
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "StandInKit.h"
 
@@ -19,11 +25,19 @@ namespace {
 using standin::Page;
 using standin::Program;
 
+// One entry of a conversation: a message, or a bare notice text after one.
+struct Entry {
+    bool notice = false;
+    std::wstring sender, time, text, msgid;
+};
+
 struct Chat {
     HWND window = nullptr;
     HWND input = nullptr;
+    HWND pane = nullptr;
     std::unique_ptr<Page> page;
     standin::Node* content = nullptr;
+    std::vector<Entry> entries;
 };
 
 class ChatClient {
@@ -65,7 +79,13 @@ class ChatClient {
             appendChatMessage(c, w[1], w[2]);
         } else if (verb == L"notice" && w.size() > 2) {
             Chat& c = chat(w[1]);
-            Page::append(c.content, c.page->text(w[2]));
+            c.entries.push_back({true, {}, {}, w[2], {}});
+            render(*c.page, c.content, c.entries.back());
+        } else if ((verb == L"reload" || verb == L"newpane" || verb == L"reshape") &&
+                   w.size() > 1 && chats_.count(w[1])) {
+            showAfresh(chats_[w[1]], verb);
+        } else if (verb == L"disconnect" && w.size() > 1 && chats_.count(w[1])) {
+            p_.disconnectPane(chats_[w[1]].pane);
         } else if (verb == L"close" && w.size() > 1) {
             auto it = chats_.find(w[1]);
             if (it != chats_.end()) {
@@ -89,7 +109,7 @@ class ChatClient {
         c.page = std::make_unique<Page>();
         c.content = standin::add(*c.page, c.page->body(), L"DIV", {{L"id", L"content"}});
         c.window = p_.window(L"StandardFrame", customer + L" - " + account_, nullptr);
-        p_.browser(c.window, *c.page);
+        c.pane = p_.browser(c.window, *c.page);
         // An advertising pane after the history: only the first browser is the chat.
         p_.browser(c.window, adPage_);
         p_.window(L"RichEditComponent", L"", c.window);
@@ -100,13 +120,36 @@ class ChatClient {
     }
 
     void appendChatMessage(Chat& c, const std::wstring& sender, const std::wstring& text) {
-        Page& page = *c.page;
-        standin::Node* message = standin::add(page, c.content, L"DIV", {{L"id", L"msgelement"}});
+        c.entries.push_back({false, sender, standin::clockText(), text, nextMsgId()});
+        render(*c.page, c.content, c.entries.back());
+    }
+
+    static void render(Page& page, standin::Node* container, const Entry& e) {
+        if (e.notice) {
+            Page::append(container, page.text(e.text));
+            return;
+        }
+        standin::Node* message = standin::add(page, container, L"DIV", {{L"id", L"msgelement"}});
         standin::Node* head = standin::add(page, message, L"DIV", {{L"class", L"msghead"}});
-        standin::add(page, head, L"SPAN", {{L"id", L"sendername"}}, sender);
-        standin::add(page, head, L"SPAN", {{L"id", L"msgtime"}}, standin::clockText());
+        standin::add(page, head, L"SPAN", {{L"id", L"sendername"}}, e.sender);
+        standin::add(page, head, L"SPAN", {{L"id", L"msgtime"}}, e.time);
         standin::Node* content = standin::add(page, message, L"DIV", {{L"id", L"msgcontent"}});
-        standin::add(page, content, L"DIV", {{L"class", L"text"}, {L"msgid", nextMsgId()}}, text);
+        standin::add(page, content, L"DIV", {{L"class", L"text"}, {L"msgid", e.msgid}}, e.text);
+    }
+
+    // The same conversation drawn anew: in a new document, a new pane or a new
+    // container. What readers hold of the old one stays alive but is no longer shown.
+    void showAfresh(Chat& c, const std::wstring& how) {
+        if (how == L"reshape") {
+            Page::clear(c.page->body());
+        } else {
+            closedPages_.push_back(std::move(c.page));
+            c.page = std::make_unique<Page>();
+        }
+        c.content = standin::add(*c.page, c.page->body(), L"DIV", {{L"id", L"content"}});
+        for (const Entry& e : c.entries) render(*c.page, c.content, e);
+        if (how == L"reload") p_.showPage(c.pane, *c.page);
+        if (how == L"newpane") c.pane = p_.replacePane(c.pane, *c.page);
     }
 
     void appendSmsHistory(const std::wstring& sender, const std::wstring& text) {

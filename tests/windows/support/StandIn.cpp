@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/win32/AnsiText.h"
+#include "platform/win32/WinHandles.h"
 #include "platform/win32/WinHost.h"
 
 namespace pelmo::wintest {
@@ -98,6 +99,14 @@ StandIn::~StandIn() {
         CloseHandle(process_);
     }
     DeleteFileW(recordFile_.c_str());
+}
+
+bool StandIn::hang(std::chrono::milliseconds length) {
+    const std::wstring name = L"PelmoStandInHang-" + std::to_wstring(pid_);
+    const win32::UniqueHandle begun(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+    if (!begun) return false;
+    command({"hang", std::to_string(length.count())});
+    return WaitForSingleObject(begun.get(), 5000) == WAIT_OBJECT_0;
 }
 
 void StandIn::command(const std::vector<std::string>& words) {

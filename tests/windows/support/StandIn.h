@@ -31,6 +31,10 @@ class StandIn {
     DWORD pid() const { return pid_; }
     // Sends one command: words joined by tabs, handled before this returns.
     void command(const std::vector<std::string>& words);
+    // Makes the program stop answering for that long and returns once it has stopped
+    // (a message sent to it right after "hang" would otherwise be answered first);
+    // whether it did within a few seconds.
+    bool hang(std::chrono::milliseconds length);
     // Every line recorded so far, fields split at tabs.
     std::vector<std::vector<std::string>> records() const;
     // Waits until a record with exactly these fields is there.

@@ -1,0 +1,66 @@
+// The Fetion history box on the relay tick: an unchanged history is not read in
+// full, and what is added is still read, once.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/WinHost.h"
+#include "relay/RelayContext.h"
+#include "relay/ReplyIntake.h"
+#include "store/UsageCounters.h"
+#include "support/StandIn.h"
+#include "support/WatchFixture.h"
+#include "winaccess/Discovery.h"
+
+namespace pelmo::wintest {
+namespace {
+
+class FetionHistoryTest : public WatchFixture {
+  protected:
+    void SetUp() override {
+        WatchFixture::SetUp();
+        settings.taobaoid = "店铺1";
+        settings.fetionremote = "owner-phone";
+        fetion = std::make_unique<StandIn>(L"fetionfx.exe",
+                                           std::vector<std::string>{"本地号", "owner-phone"});
+        ASSERT_TRUE(fetion->running());
+        fetion->command({"phone", "早上好"});
+        winaccess::ScanWindows(ctx);
+        ASSERT_NE(model.fetionHistoryBox, platform::kNoWindow);
+        relay::RelayTick(relay, true);
+    }
+
+    // How many times the Fetion windows have been asked for their whole text so far,
+    // not counting the reads that only serve to tell a length.
+    long textReads() {
+        const size_t before = fetion->records().size();
+        fetion->command({"textreads"});
+        const auto records = fetion->records();
+        if (records.size() <= before || records.back().size() < 3) return -1;
+        return std::stol(records.back()[1]) - std::stol(records.back()[2]);
+    }
+
+    std::unique_ptr<StandIn> fetion;
+    win32::WinHost host;
+    store::UsageCounters counters;
+    bool startupPass = true;
+    relay::RelayContext relay{ctx, host, counters, startupPass};
+};
+
+TEST_F(FetionHistoryTest, AQuietHistoryIsNotReadAndANewEntryIsReadOnce) {
+    relay::RelayTick(relay, true);
+    const long before = textReads();
+    ASSERT_NE(before, -1);
+    for (int i = 0; i < 3; ++i) relay::RelayTick(relay, true);
+    EXPECT_EQ(textReads(), before) << "a quiet tick read the whole history";
+
+    const auto replies = counters.total.responseMsg;
+    fetion->command({"phone", "不是回复"});
+    relay::RelayTick(relay, true);
+    relay::RelayTick(relay, true);
+    EXPECT_EQ(counters.total.responseMsg, replies + 1) << "the new entry was not taken up once";
+    EXPECT_NE(model.fetionHistoryText.find("不是回复"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pelmo::wintest

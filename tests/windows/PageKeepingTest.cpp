@@ -1,0 +1,143 @@
+// Chat pages kept between relay ticks: the page is read afresh, and no message is
+// missed or read twice, when the client shows its page anew (a new document, a new
+// pane window, a new container), when calls on the kept page fail, and when the
+// client hangs.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/WinHost.h"
+#include "relay/MessageExtraction.h"
+#include "relay/RelayContext.h"
+#include "relay/ReplyIntake.h"
+#include "store/UsageCounters.h"
+#include "support/StandIn.h"
+#include "support/WatchFixture.h"
+#include "winaccess/Discovery.h"
+#include "winaccess/PageAccess.h"
+
+namespace pelmo::wintest {
+namespace {
+
+class PageKeepingTest : public WatchFixture {
+  protected:
+    void SetUp() override {
+        WatchFixture::SetUp();
+        settings.taobaoid = "店铺1";
+        client = std::make_unique<StandIn>(L"aliim.exe", std::vector<std::string>{"店铺1"});
+        ASSERT_TRUE(client->running());
+        client->command({"customer", "买家甲", "在吗"});
+        client->command({"customer", "买家甲", "有货吗"});
+        winaccess::ScanWindows(ctx);
+        ASSERT_EQ(model.chatWindows.size(), 1u);
+        relay::RelayTick(relay, true);  // start-up: the page as it stands is seen
+        ASSERT_EQ(chat().lastMessage.msgText, "有货吗");
+    }
+
+    winaccess::ChatWindow& chat() { return model.chatWindows.at(0); }
+    void write(const std::string& text) { client->command({"customer", "买家甲", text}); }
+    // Status lines that show a message of the customer since the last call.
+    std::vector<std::string> shownSinceLast() {
+        std::vector<std::string> shown;
+        for (; seenStatus < status.size(); ++seenStatus) {
+            const std::string& line = status[seenStatus];
+            if (line.rfind("买家甲(", 0) == 0) shown.push_back(line.substr(line.find("说:") + 4));
+        }
+        return shown;
+    }
+
+    std::unique_ptr<StandIn> client;
+    win32::WinHost host;
+    store::UsageCounters counters;
+    bool startupPass = true;
+    relay::RelayContext relay{ctx, host, counters, startupPass};
+    size_t seenStatus = 0;
+};
+
+TEST_F(PageKeepingTest, AKeptPageIsHandedOutAgainAndShowsWhatIsAddedLater) {
+    const auto first = winaccess::GetHtmlDocument(desktop, chat().historyPane);
+    const auto second = winaccess::GetHtmlDocument(desktop, chat().historyPane);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second) << "the page was fetched again although nothing changed";
+    shownSinceLast();
+
+    for (const char* text : {"三件", "包邮吗"}) {
+        write(text);
+        relay::RelayTick(relay, true);
+        EXPECT_EQ(shownSinceLast(), std::vector<std::string>{text});
+    }
+    relay::RelayTick(relay, true);
+    EXPECT_TRUE(shownSinceLast().empty()) << "a quiet tick showed a message again";
+    EXPECT_EQ(chat().pendingText, "三件包邮吗");
+    EXPECT_EQ(winaccess::GetHtmlDocument(desktop, chat().historyPane), first);
+}
+
+TEST_F(PageKeepingTest, APageShownAnewIsReadAfreshWithoutMissingOrRepeatingAMessage) {
+    // A new document in the same pane, a new pane window, a new container in the same
+    // document: each time the conversation so far is drawn again with the same msgids.
+    for (const char* how : {"reload", "newpane", "reshape"}) {
+        SCOPED_TRACE(how);
+        shownSinceLast();
+        const std::string before = chat().pendingText;
+        client->command({how, "买家甲"});
+        relay::RelayTick(relay, true);
+        EXPECT_TRUE(shownSinceLast().empty()) << "the redrawn conversation was taken up again";
+        const std::string text = std::string("到了吗-") + how;
+        write(text);
+        relay::RelayTick(relay, true);
+        EXPECT_EQ(shownSinceLast(), std::vector<std::string>{text});
+        // Anew, and the message lands right after the redraw.
+        client->command({how, "买家甲"});
+        write(text + "!");
+        relay::RelayTick(relay, true);
+        EXPECT_EQ(shownSinceLast(), std::vector<std::string>{text + "!"});
+        EXPECT_EQ(chat().pendingText, before + text + text + "!");
+    }
+    relay::RelayTick(relay, true);
+    EXPECT_TRUE(shownSinceLast().empty());
+}
+
+TEST_F(PageKeepingTest, APageWhoseCallsFailIsFetchedAgain) {
+    const auto kept = winaccess::GetHtmlDocument(desktop, chat().historyPane);
+    ASSERT_NE(kept, nullptr);
+    client->command({"disconnect", "买家甲"});
+    EXPECT_EQ(kept->getElementById("content"), nullptr) << "the cut-off page still answered";
+    write("还在吗");
+    shownSinceLast();
+    relay::RelayTick(relay, true);
+    EXPECT_EQ(shownSinceLast(), std::vector<std::string>{"还在吗"});
+    const auto fresh = winaccess::GetHtmlDocument(desktop, chat().historyPane);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, kept);
+    EXPECT_NE(fresh->getElementById("content"), nullptr);
+}
+
+TEST_F(PageKeepingTest, AKeptPageOfAHungClientHoldsUsNoLongerThanAFetchWould) {
+    ASSERT_NE(winaccess::GetHtmlDocument(desktop, chat().historyPane), nullptr);
+    ASSERT_TRUE(client->hang(4000ms));
+    const ULONGLONG start = GetTickCount64();
+    relay::RelayTick(relay, true);
+    EXPECT_LT(GetTickCount64() - start, 3500u) << "the tick waited for the hung client";
+    // Once it answers again, the message written before the hang is read, once.
+    write("等等");
+    shownSinceLast();
+    EXPECT_TRUE(waitUntil([&] {
+        relay::RelayTick(relay, true);
+        return !status.empty() && status.back().find("等等") != std::string::npos;
+    }));
+    relay::RelayTick(relay, true);
+    EXPECT_EQ(shownSinceLast(), std::vector<std::string>{"等等"});
+}
+
+TEST_F(PageKeepingTest, AClosedChatLeavesNoPageBehind) {
+    ASSERT_NE(winaccess::GetHtmlDocument(desktop, chat().historyPane), nullptr);
+    const auto pane = chat().historyPane;
+    client->command({"close", "买家甲"});
+    EXPECT_EQ(winaccess::GetHtmlDocument(desktop, pane), nullptr);
+    shownSinceLast();
+    relay::RelayTick(relay, true);
+    EXPECT_TRUE(shownSinceLast().empty());
+}
+
+}  // namespace
+}  // namespace pelmo::wintest

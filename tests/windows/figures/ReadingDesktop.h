@@ -1,0 +1,40 @@
+#pragma once
+
+#include "figures/CountingDispatch.h"
+#include "platform/Desktop.h"
+#include "platform/win32/WinDesktop.h"
+
+// The real desktop as the figures read pages from it, the calls on every page counted:
+// kept (pages kept between reads, members invoked by id, as Pelmo reads them) or
+// direct (every page fetched afresh and every member looked up by name each time: the
+// plain way, kept for reference).
+namespace pelmo::figures {
+
+enum class Reading { Kept, Direct };
+
+class ReadingDesktop final : public platform::Desktop {
+  public:
+    ReadingDesktop(Reading reading, CallCount& count);
+
+    std::vector<platform::WindowHandle> topLevelWindows() override;
+    std::string windowTitle(platform::WindowHandle window) override;
+    std::uint32_t windowProcessId(platform::WindowHandle window) override;
+    platform::ProcessSnapshot processSnapshot() override;
+    std::vector<platform::WindowHandle> descendants(platform::WindowHandle window) override;
+    std::string className(platform::WindowHandle window) override;
+    int textLength(platform::WindowHandle control) override;
+    std::string text(platform::WindowHandle control) override;
+    void setText(platform::WindowHandle control, std::string_view text) override;
+    void postEnter(platform::WindowHandle control) override;
+    void postLeftClick(platform::WindowHandle window, int x, int y) override;
+    void showWindow(platform::WindowHandle window, bool show) override;
+    bool isWindow(platform::WindowHandle window) override;
+    platform::HtmlDocumentPtr htmlDocument(platform::WindowHandle browserWindow) override;
+
+  private:
+    Reading reading_;
+    CallCount& count_;
+    win32::WinDesktop desktop_;
+};
+
+}  // namespace pelmo::figures
