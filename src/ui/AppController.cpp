@@ -7,7 +7,7 @@
 
 #include "shell/Application.h"
 #include "ui/main/Form1.h"
-#include "ui/version/MakerAddresses.h"
+#include "ui/forms/MakerAddresses.h"
 
 namespace pelmo::ui {
 

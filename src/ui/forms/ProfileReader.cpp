@@ -1,10 +1,10 @@
-#include "ui/style/ProfileReader.h"
+#include "ui/forms/ProfileReader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 
-namespace pelmo::ui::style {
+namespace pelmo::forms {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::string readProfileString(const std::filesystem::path& file, std::string_vie
     return {};
 }
 
-}  // namespace pelmo::ui::style
+}  // namespace pelmo::forms

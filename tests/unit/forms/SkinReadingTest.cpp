@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ui/style/NumberText.h"
-#include "ui/style/ProfileReader.h"
+#include "ui/forms/NumberText.h"
+#include "ui/forms/ProfileReader.h"
 
-namespace pelmo::ui::style {
+namespace pelmo::forms {
 namespace {
 
 TEST(NumberTextTest, ReadsDecimalAndHexUntilTheFirstForeignCharacter) {
@@ -74,4 +74,4 @@ TEST_F(ProfileReaderTest, MissingFileSectionOrKeyGiveEmpty) {
 }
 
 }  // namespace
-}  // namespace pelmo::ui::style
+}  // namespace pelmo::forms

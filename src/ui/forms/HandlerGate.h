@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-namespace pelmo::ui {
+namespace pelmo::forms {
 
 // Keeps the core's handlers from overlapping. A handler that arrives while
 // another runs (a timer firing during a wait that keeps the event loop alive) is
@@ -23,4 +23,4 @@ class HandlerGate {
     std::map<Kind, std::function<void()>> held_;
 };
 
-}  // namespace pelmo::ui
+}  // namespace pelmo::forms

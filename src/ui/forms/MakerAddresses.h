@@ -6,7 +6,7 @@
 
 #include "store/ConfigStore.h"
 
-namespace pelmo::ui {
+namespace pelmo::forms {
 
 // The maker's addresses, settings under property type "global". A key without a
 // row takes its default; a row holding an empty text means "not set".
@@ -47,4 +47,4 @@ class MakerAddresses {
     store::ConfigStore& store_;
 };
 
-}  // namespace pelmo::ui
+}  // namespace pelmo::forms

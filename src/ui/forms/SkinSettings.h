@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
-namespace pelmo::ui::style {
+namespace pelmo::forms {
 
 struct SkinSettings {
     std::int32_t formBackColor = 0;             // [SkinableForm] BackColor
@@ -28,4 +28,4 @@ struct SkinSettings {
 // Reads skinFolder/Settings.ini. Never fails: what cannot be read is 0.
 SkinSettings readSkinSettings(const std::filesystem::path& skinFolder);
 
-}  // namespace pelmo::ui::style
+}  // namespace pelmo::forms

@@ -1,8 +1,8 @@
-#include "ui/version/MakerAddresses.h"
+#include "ui/forms/MakerAddresses.h"
 
 #include "platform/Text.h"
 
-namespace pelmo::ui {
+namespace pelmo::forms {
 
 bool IsWebAddress(std::string_view address) {
     return platform::text::startsWithNoCase(address, "http://") ||
@@ -46,4 +46,4 @@ std::string MakerAddresses::contactMail() const {
     return std::string(value ? platform::text::trim(*value) : kContactMail.defaultValue);
 }
 
-}  // namespace pelmo::ui
+}  // namespace pelmo::forms

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-namespace pelmo::ui::style {
+namespace pelmo::forms {
 
 // The value of key in section of the file; empty when the file, the section or the
 // key is missing or the file cannot be read. Never throws.
 std::string readProfileString(const std::filesystem::path& file, std::string_view section,
                               std::string_view key);
 
-}  // namespace pelmo::ui::style
+}  // namespace pelmo::forms

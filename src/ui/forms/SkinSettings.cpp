@@ -1,9 +1,9 @@
-#include "ui/style/SkinSettings.h"
+#include "ui/forms/SkinSettings.h"
 
-#include "ui/style/NumberText.h"
-#include "ui/style/ProfileReader.h"
+#include "ui/forms/NumberText.h"
+#include "ui/forms/ProfileReader.h"
 
-namespace pelmo::ui::style {
+namespace pelmo::forms {
 
 SkinSettings readSkinSettings(const std::filesystem::path& skinFolder) {
     const auto file = skinFolder / "Settings.ini";
@@ -29,4 +29,4 @@ SkinSettings readSkinSettings(const std::filesystem::path& skinFolder) {
     return s;
 }
 
-}  // namespace pelmo::ui::style
+}  // namespace pelmo::forms

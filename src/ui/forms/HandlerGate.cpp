@@ -1,8 +1,8 @@
-#include "ui/main/HandlerGate.h"
+#include "ui/forms/HandlerGate.h"
 
 #include <utility>
 
-namespace pelmo::ui {
+namespace pelmo::forms {
 
 namespace {
 struct Release {
@@ -26,4 +26,4 @@ void HandlerGate::run(Kind kind, std::function<void()> fn) {
     }
 }
 
-}  // namespace pelmo::ui
+}  // namespace pelmo::forms

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace pelmo::ui::style {
+namespace pelmo::forms {
 
 // The number at the start of the text; 0 when there is none. Hexadecimal digits
 // beyond 32 bits are dropped from the left, and 8-digit values read as a signed
@@ -18,4 +18,4 @@ double readNumber(std::string_view text);
 std::int16_t toInt16(double value);
 std::int32_t toInt32(double value);
 
-}  // namespace pelmo::ui::style
+}  // namespace pelmo::forms

@@ -1,11 +1,11 @@
-#include "ui/style/NumberText.h"
+#include "ui/forms/NumberText.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
-namespace pelmo::ui::style {
+namespace pelmo::forms {
 
 namespace {
 
@@ -82,4 +82,4 @@ double readNumber(std::string_view text) {
 std::int16_t toInt16(double value) { return toRange<std::int16_t>(value); }
 std::int32_t toInt32(double value) { return toRange<std::int32_t>(value); }
 
-}  // namespace pelmo::ui::style
+}  // namespace pelmo::forms

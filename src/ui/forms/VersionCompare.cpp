@@ -1,9 +1,9 @@
-#include "ui/version/VersionCompare.h"
+#include "ui/forms/VersionCompare.h"
 
 #include <charconv>
 #include <vector>
 
-namespace pelmo::ui {
+namespace pelmo::forms {
 
 namespace {
 
@@ -51,10 +51,32 @@ std::optional<std::int16_t> VersionComponent(std::string_view text) {
     return value;
 }
 
-VersionVerdict EvaluateVersionText(std::string_view text, OwnVersion own) {
-    const auto pieces = split(text, ':');
+std::optional<std::string> AnnouncedVersion(std::string_view text) {
+    const auto at = text.find("ver:");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view rest = text.substr(at + 4);
+    rest = rest.substr(0, rest.find_first_of(":\r\n"));
+    rest = trimSpace(rest);
+    // Numbers joined by single dots: no sign, no blank, no empty part.
+    bool digitBefore = false;
+    for (char c : rest) {
+        if (c >= '0' && c <= '9') {
+            digitBefore = true;
+        } else if (c == '.' && digitBefore) {
+            digitBefore = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digitBefore) return std::nullopt;
+    return std::string(rest);
+}
+
+std::optional<VersionVerdict> EvaluateVersionText(std::string_view text, OwnVersion own) {
+    auto announced = AnnouncedVersion(text);
+    if (!announced) return std::nullopt;
     VersionVerdict verdict;
-    verdict.version = std::string(trimSpace(pieces.size() > 1 ? pieces[1] : std::string_view{}));
+    verdict.version = std::move(*announced);
     const auto parts = split(verdict.version, '.');
     const int owns[] = {own.major, own.minor, own.revision};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -73,6 +95,14 @@ std::string VersionStatusLine(const VersionVerdict& verdict) {
     return "当前已经是最新版本。";
 }
 
+TextJudgement JudgeVersionText(std::string_view text, OwnVersion own) {
+    if (text.find("norecord") != std::string_view::npos) return {true, std::nullopt};
+    if (text.find("ver:") == std::string_view::npos) return {false, std::nullopt};
+    const auto verdict = EvaluateVersionText(text, own);
+    if (!verdict) return {true, std::nullopt};
+    return {true, VersionStatusLine(*verdict)};
+}
+
 std::optional<std::string> JudgeVersionPage(const platform::HtmlDocument& page, OwnVersion own) {
     const auto elements = page.all();
     if (!elements) return std::nullopt;
@@ -80,11 +110,10 @@ std::optional<std::string> JudgeVersionPage(const platform::HtmlDocument& page, 
         if (!element) return std::nullopt;
         const auto text = element->innerText();
         if (!text) return std::nullopt;
-        if (text->find("norecord") != std::string::npos) return std::nullopt;
-        if (text->find("ver:") != std::string::npos)
-            return VersionStatusLine(EvaluateVersionText(*text, own));
+        auto judged = JudgeVersionText(*text, own);
+        if (judged.stop) return std::move(judged.line);
     }
     return std::nullopt;
 }
 
-}  // namespace pelmo::ui
+}  // namespace pelmo::forms

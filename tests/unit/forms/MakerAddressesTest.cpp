@@ -2,9 +2,9 @@
 
 #include "store/ConfigStore.h"
 #include "support/FakeHost.h"
-#include "ui/version/MakerAddresses.h"
+#include "ui/forms/MakerAddresses.h"
 
-namespace pelmo::ui {
+namespace pelmo::forms {
 namespace {
 
 class MakerAddressesTest : public ::testing::Test {
@@ -46,4 +46,4 @@ TEST(WebAddressTest, OnlyHttpAndHttpsAreOpened) {
 }
 
 }  // namespace
-}  // namespace pelmo::ui
+}  // namespace pelmo::forms

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/main/HandlerGate.h"
+#include "ui/forms/HandlerGate.h"
 
-namespace pelmo::ui {
+namespace pelmo::forms {
 namespace {
 
 TEST(HandlerGateTest, HandlersArrivingDuringAnotherRunAfterItOncePerKind) {
@@ -39,4 +39,4 @@ TEST(HandlerGateTest, AFailingHandlerFreesTheGate) {
 }
 
 }  // namespace
-}  // namespace pelmo::ui
+}  // namespace pelmo::forms

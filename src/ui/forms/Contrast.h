@@ -1,0 +1,21 @@
+#pragma once
+
+// Text that stays readable on the style's colours. Colours are Windows colour
+// values (red + 256 * green + 65536 * blue).
+
+#include <cstdint>
+
+namespace pelmo::forms {
+
+// The contrast ratio of two colours as the web's accessibility guidelines define
+// it: 1 (the same) to 21 (black on white).
+double ContrastRatio(std::uint32_t a, std::uint32_t b);
+
+inline constexpr double kReadableContrast = 4.5;
+
+// The text colour to draw with on back: fore itself when it reaches 4.5:1;
+// otherwise fore darkened (or lightened, whichever gets there) just far enough to
+// reach it, so the text keeps the style's hue.
+std::uint32_t ReadableTextColour(std::uint32_t fore, std::uint32_t back);
+
+}  // namespace pelmo::forms
