@@ -107,7 +107,7 @@ bool AppController::start() {
             form_->refreshButtons();
         });
     });
-    const MakerAddresses addresses(app_->store());
+    const forms::MakerAddresses addresses(app_->store());
     const QUrl home(QString::fromStdString(addresses.homePage()));
     form_->setFooter(home.host().isEmpty() ? home.toString() : home.host(),
                      QString::fromStdString(addresses.contactMail()));
