@@ -1,8 +1,10 @@
 // pelmo.exe driven from outside: its windows found by class and title and worked
 // with window messages, its settings read back from db/config.db with SQLite.
-#include <gtest/gtest.h>
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
 
 #include "support/DesktopProgram.h"
 #include "support/LocalServer.h"

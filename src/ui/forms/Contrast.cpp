@@ -39,12 +39,13 @@ std::uint32_t ReadableTextColour(std::uint32_t fore, std::uint32_t back) {
     fore &= 0xFFFFFF;
     back &= 0xFFFFFF;
     if (ContrastRatio(fore, back) >= kReadableContrast) return fore;
-    // Against a light background darken, against a dark one lighten; the smallest
-    // step that reaches the ratio, found in hundredths.
+    // Against a light background darken, against a dark one lighten, in hundredths,
+    // until 7:1: thin strokes of small anti-aliased text show lighter than their
+    // colour, so a bare 4.5:1 would not read as 4.5:1.
     const int target = luminance(back) > 0.18 ? 0 : 255;
     for (int step = 1; step <= 100; ++step) {
         const std::uint32_t c = towards(fore, target, step / 100.0);
-        if (ContrastRatio(c, back) >= kReadableContrast) return c;
+        if (ContrastRatio(c, back) >= kCorrectedContrast) return c;
     }
     return target == 0 ? 0x000000 : 0xFFFFFF;
 }

@@ -95,7 +95,8 @@ void DesktopProgram::put(const std::string& key, const std::string& value,
     sqlite3_bind_text(st, 2, key.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(st);
     sqlite3_finalize(st);
-    const std::string entry = type == "global" ? "global" : "taobao";
+    // Every row of the store is an entry "global".
+    const std::string entry = "global";
     sqlite3_prepare_v2(db, "INSERT INTO config VALUES (?1, ?2, ?3, ?4)", -1, &st, nullptr);
     sqlite3_bind_text(st, 1, entry.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, type.c_str(), -1, SQLITE_TRANSIENT);
