@@ -2,9 +2,8 @@
 // with window messages, its settings read back from db/config.db with SQLite.
 #include <windows.h>
 // after windows.h
-#include <shellapi.h>
-
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include "support/DesktopProgram.h"
 #include "support/LocalServer.h"
@@ -57,7 +56,7 @@ TEST(DesktopProgramTest, MainWindowShowsItsCaptionsAndASecondStartEndsAtOnce) {
         << "the running one is brought to the front";
 }
 
-TEST(DesktopProgramTest, StartStopButtonSwitchesMonitoringAndTheTrayIconIsThere) {
+TEST(DesktopProgramTest, StartStopButtonSwitchesMonitoringAndTrayClicksHideAndShow) {
     DesktopProgram pelmo;
     pelmo.put("taobaoid", "店铺1");
     ASSERT_TRUE(pelmo.start());
@@ -67,9 +66,27 @@ TEST(DesktopProgramTest, StartStopButtonSwitchesMonitoringAndTheTrayIconIsThere)
     EXPECT_EQ(DesktopProgram::text(button), L"停止Pelmo监视");
     EXPECT_TRUE(contains(pelmo.statusText(), L"Pelmo已启动监视"));
     SendMessageW(button, BM_CLICK, 0, 0);
-    EXPECT_EQ(DesktopProgram::text(button), L"启动Pelmo监视");
+    EXPECT_EQ(DesktopProgram::text(button), L"启用Pelmo监视");
+    EXPECT_TRUE(contains(pelmo.statusText(), L"Pelmo已停止监视"));
 
-    // The shell changes only an icon that exists.
+    // The tray icon's clicks as the shell reports them: left click hides, then shows.
+    constexpr UINT kTrayMessage = WM_USER + 1001;
+    SendMessageW(pelmo.main(), kTrayMessage, 0, WM_LBUTTONUP);
+    EXPECT_FALSE(IsWindowVisible(pelmo.main()));
+    SendMessageW(pelmo.main(), kTrayMessage, 0, WM_MOUSEMOVE);  // does nothing
+    EXPECT_FALSE(IsWindowVisible(pelmo.main()));
+    SendMessageW(pelmo.main(), kTrayMessage, 0, WM_LBUTTONUP);
+    EXPECT_TRUE(IsWindowVisible(pelmo.main()));
+}
+
+TEST(DesktopProgramTest, TheTrayIconIsInTheNotificationArea) {
+    // The shell changes only an icon that exists. Wine's display-less desktop has no
+    // notification area; where there is one, the icon must be in it.
+    DesktopProgram pelmo;
+    ASSERT_TRUE(pelmo.start());
+    if (!FindWindowW(L"Shell_TrayWnd", nullptr)) {
+        GTEST_SKIP() << "this desktop has no notification area";
+    }
     NOTIFYICONDATAW icon{};
     icon.cbSize = sizeof icon;
     icon.hWnd = pelmo.main();

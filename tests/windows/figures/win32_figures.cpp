@@ -2,6 +2,8 @@
 // pass over the stand-ins' windows, and one chat page fetch over COM with the read
 // of its newest message. Not a test: the figures are for the record.
 #include <windows.h>
+// after windows.h
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "platform/win32/WinHost.h"
 #include "relay/MessageExtraction.h"
 #include "store/Settings.h"
+#include "support/DesktopProgram.h"
 #include "support/StandIn.h"
 #include "winaccess/Discovery.h"
 #include "winaccess/PageAccess.h"
@@ -91,5 +94,40 @@ int main() {
                winaccess::ChatMessage m;
                if (element) relay::ParseMessageElement(*element, true, host, m);
            }));
+
+    // pelmo.exe beside 20 open chats: start-up to the window shown, then its idle
+    // processor time and memory with monitoring on.
+    for (int i = kChats; i < 20; ++i)
+        client.command({"customer", "买家" + std::to_string(i), "在吗"});
+    wintest::DesktopProgram pelmo;
+    pelmo.put("taobaoid", "店铺1");
+    pelmo.put("phonenumber", "13800138000");
+    pelmo.put("enabledogonstart", "1");
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    if (!pelmo.start()) return 1;
+    std::printf("%-46s %8.0f ms\n", "pelmo.exe start-up to main window shown",
+                millisecondsSince(start));
+    Sleep(12000);  // past the first watch passes and forwards
+    const auto cpu = [&] {
+        FILETIME created, exited, kernel, user;
+        GetProcessTimes(pelmo.process(), &created, &exited, &kernel, &user);
+        const auto value = [](FILETIME f) {
+            return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+        };
+        return static_cast<double>(value(kernel) + value(user)) / 1e4;  // ms
+    };
+    const double before = cpu();
+    QueryPerformanceCounter(&start);
+    Sleep(30000);
+    const double busy = cpu() - before;
+    const double wall = millisecondsSince(start);
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(pelmo.process(), &memory, sizeof memory);
+    std::printf("%-46s %8.2f %%   (%.0f ms of %.0f ms)\n",
+                "pelmo.exe idle processor, 20 chats, monitoring", 100.0 * busy / wall, busy, wall);
+    std::printf("%-46s %8.1f MB working set, %.1f MB peak\n", "pelmo.exe memory",
+                static_cast<double>(memory.WorkingSetSize) / 1048576.0,
+                static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0);
     return 0;
 }

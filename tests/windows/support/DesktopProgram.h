@@ -33,6 +33,7 @@ class DesktopProgram {
     DWORD startSecondAndWait(DWORD limitMs);
     bool running() const;
     HWND main() const { return main_; }
+    HANDLE process() const { return process_.hProcess; }
 
     // Top-level window of this program with the class and (when given) title.
     HWND topLevel(const wchar_t* className, std::wstring_view title = {}) const;
