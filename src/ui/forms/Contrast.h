@@ -12,11 +12,9 @@ namespace pelmo::forms {
 double ContrastRatio(std::uint32_t a, std::uint32_t b);
 
 inline constexpr double kReadableContrast = 4.5;
-inline constexpr double kCorrectedContrast = 7.0;
 
 // The text colour to draw with on back: fore itself when it reaches 4.5:1;
-// otherwise fore darkened (or lightened) towards black (white) until it reaches
-// 7:1, so the text keeps the style's hue and stays readable when anti-aliased.
+// otherwise black on a light background and white on a dark one.
 std::uint32_t ReadableTextColour(std::uint32_t fore, std::uint32_t back);
 
 }  // namespace pelmo::forms

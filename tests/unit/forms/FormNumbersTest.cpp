@@ -63,11 +63,9 @@ TEST(ContrastTest, StatusTextsOfEveryStyleAreReadable) {
             }
         }
     }
-    // Lightened on a dark background, and the hue is kept.
-    const std::uint32_t darkRed = 0x000060;  // red 96
-    const auto lighter = ReadableTextColour(darkRed, kBlack);
-    EXPECT_GE(ContrastRatio(lighter, kBlack), kReadableContrast);
-    EXPECT_GT(lighter & 0xFF, (lighter >> 8) & 0xFF);
+    // Valentine's frames: black on tan; a dark text on black turns white.
+    EXPECT_EQ(ReadableTextColour(valentine.frameFore, valentine.frameBack), kBlack);
+    EXPECT_EQ(ReadableTextColour(0x000060, kBlack), kWhite);
 }
 
 TEST(MainMenuTest, EntriesCommandsAndPopupPlaces) {
