@@ -313,8 +313,20 @@ class SkinableForm::CloseBox : public Window {
             InvalidateRect(hwnd(), nullptr, FALSE);
             return 0;
         });
-        on(WM_LBUTTONUP, [this](WPARAM, LPARAM) {
-            if (close_) close_();
+        // Pressed here and let go here closes, as a button does.
+        on(WM_LBUTTONDOWN, [this](WPARAM, LPARAM) {
+            pressed_ = true;
+            SetCapture(hwnd());
+            return 0;
+        });
+        on(WM_LBUTTONUP, [this](WPARAM, LPARAM l) {
+            const bool was = pressed_;
+            pressed_ = false;
+            ReleaseCapture();
+            RECT r{};
+            GetClientRect(hwnd(), &r);
+            const POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+            if (was && PtInRect(&r, pt) && close_) close_();
             return 0;
         });
         on(BM_CLICK, [this](WPARAM, LPARAM) {
@@ -353,6 +365,7 @@ class SkinableForm::CloseBox : public Window {
     }
     SkinableForm& form_;
     bool hover_ = false;
+    bool pressed_ = false;
 };
 
 SkinableForm::SkinableForm(Window& window, std::string_view caption, HFONT font)
