@@ -187,12 +187,25 @@ TEST(DesktopProgramTest, ForwardsACustomerMessageToTheSmsBoxAndTypesTheReplyBack
     StandIn client(L"aliim.exe", {"店铺1"});
     ASSERT_TRUE(client.running());
     ASSERT_TRUE(pelmo.start());
+    // A message box of the settings dialog stays open meanwhile: the relay goes on.
+    PostMessageW(pelmo.main(), WM_COMMAND, kSettingsCommand, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (dialog = pelmo.topLevel(L"Pelmo_Dialog", L"参数设置")) != nullptr; }, 5s));
+    SendMessageW(DesktopProgram::childById(dialog, txtTaobaoID), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L""));
+    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    std::wstring said;
+    ASSERT_TRUE(waitUntil([&] { return pelmo.messageBox(&said) != nullptr; }, 5s));
+    EXPECT_EQ(said, L"淘宝账号不能为空！");
 
     client.command({"customer", "买家甲", "在吗"});
     // Found by a watch pass (5 s), read by a relay tick, forwarded within 10 s.
     EXPECT_TRUE(client.waitForRecord({"sms", "13800138000", "(回复0#内容)买家甲:在吗"}, 30s));
     client.command({"phone", "13800138000", "0#在的，请问"});
     EXPECT_TRUE(client.waitForRecord({"chat", "买家甲", "在的，请问"}, 10s));
+    EXPECT_TRUE(pelmo.messageBox()) << "the box is still open";
+    EXPECT_EQ(pelmo.stored("taobaoid"), "店铺1") << "the refused save changed nothing";
     EXPECT_TRUE(pelmo.running());
 }
 

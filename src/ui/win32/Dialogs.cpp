@@ -118,10 +118,10 @@ void Dialogs::saveSettings() {
     v.fetionLocal = d->text(txtFetionLocal);
     v.fetionRemote = d->text(txtFetionRemote);
     // Saving is the owner's own act: it runs as a click, never amid a timer's work.
-    form_.gate().run(forms::HandlerGate::Click, [app, v] {
-        const forms::SaveOutcome outcome = forms::SaveSettingsForm(*app, v);
-        app->host().messageBox(outcome.message, platform::MessageButtons::Ok);
-    });
+    // The box comes after the save, so the relay goes on while it is open.
+    Form1& form = form_;
+    form_.gate().run(forms::HandlerGate::Click,
+                     [app, v, &form] { form.tellLater(forms::SaveSettingsForm(*app, v).message); });
 }
 
 DialogWindow* Dialogs::showAdFilter() {
@@ -159,10 +159,10 @@ void Dialogs::saveAdFilter() {
     if (!d || !app) return;
     const forms::AdFilterFormValues v{d->checked(chkLongAd), d->text(txtLongAdLength),
                                       d->checked(chkOfflineMsg)};
-    form_.gate().run(forms::HandlerGate::Click, [app, v] {
+    Form1& form = form_;
+    form_.gate().run(forms::HandlerGate::Click, [app, v, &form] {
         const forms::SaveOutcome outcome = forms::SaveAdFilterForm(*app, v);
-        if (!outcome.message.empty())
-            app->host().messageBox(outcome.message, platform::MessageButtons::Ok);
+        if (!outcome.message.empty()) form.tellLater(outcome.message);
     });
 }
 

@@ -36,6 +36,10 @@ constexpr FrameRow kFrameRows[3][4] = {
      {22, 23, "QQ本地状态:"}},
 };
 
+// Retries a question that waited for a handler; shows a message box later.
+constexpr UINT_PTR kAskTimer = 5;
+constexpr UINT kTellMessage = WM_APP + 23;
+
 // Timer1..Timer4 and the gate's kinds.
 constexpr UINT kIntervals[4] = {5000, 10000, 500, 60000};
 constexpr forms::HandlerGate::Kind kKinds[4] = {
@@ -183,8 +187,23 @@ void Form1::registerHandlers() {
         return 0;
     });
     on(WM_TIMER, [this](WPARAM id, LPARAM) {
+        if (id == kAskTimer) {
+            if (gate_.busy()) return LRESULT{0};
+            KillTimer(hwnd(), kAskTimer);
+            auto waiting = std::move(asking_);
+            asking_.clear();
+            for (auto& fn : waiting) runAsking(std::move(fn));
+            return LRESULT{0};
+        }
         onTimer(static_cast<int>(id));
-        return 0;
+        return LRESULT{0};
+    });
+    on(kTellMessage, [this](WPARAM, LPARAM) {
+        if (!app_ || told_.empty()) return LRESULT{0};
+        const std::string text = told_.front();
+        told_.erase(told_.begin());
+        app_->host().messageBox(text, platform::MessageButtons::Ok);
+        return LRESULT{0};
     });
     on(WM_COMMAND, [this](WPARAM w, LPARAM) {
         const UINT id = LOWORD(w);
@@ -337,10 +356,23 @@ void Form1::toggleVisible() {
     SetFocus(hwnd());
 }
 
+void Form1::runAsking(std::function<void()> fn) {
+    if (!app_ || ending_) return;
+    if (gate_.busy()) {
+        asking_.push_back(std::move(fn));
+        SetTimer(hwnd(), kAskTimer, 100, nullptr);
+        return;
+    }
+    fn();
+}
+
+void Form1::tellLater(std::string text) {
+    told_.push_back(std::move(text));
+    PostMessageW(hwnd(), kTellMessage, 0, 0);
+}
+
 bool Form1::ExitApp() {
-    if (!app_ || ending_) return false;
-    // The question runs as a click: never in the middle of a timer's work.
-    gate_.run(forms::HandlerGate::Click, [this] {
+    runAsking([this] {
         if (app_->ExitApp()) end();
     });
     return ending_;
@@ -349,7 +381,7 @@ bool Form1::ExitApp() {
 void Form1::end() {
     if (ending_) return;
     ending_ = true;
-    for (UINT id = 1; id <= 4; ++id) KillTimer(hwnd(), id);
+    for (UINT id = 1; id <= 5; ++id) KillTimer(hwnd(), id);
     dialogs_.reset();
     tray_.reset();
     ShowWindow(hwnd(), SW_HIDE);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/MainView.h"
 #include "ui/forms/HandlerGate.h"
@@ -73,6 +74,13 @@ class Form1 : public Window, public shell::MainView {
     const std::filesystem::path& programFolder() const { return folder_; }
     std::filesystem::path skinFolder() const;
     forms::HandlerGate& gate() { return gate_; }
+    // Runs fn, which asks the owner something (a message box), when no handler
+    // runs; the timers go on while the box is open. Tried again shortly while a
+    // handler runs.
+    void runAsking(std::function<void()> fn);
+    // Shows a message box once the current handler has ended, so the relay goes on
+    // while it is open.
+    void tellLater(std::string text);
     shell::Application* application() const { return app_; }
     HFONT font() const { return font_.get(); }
     PopupMenus& menus() { return *menus_; }
@@ -113,6 +121,8 @@ class Form1 : public Window, public shell::MainView {
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<VersionRequest> version_;
     bool ending_ = false;
+    std::vector<std::function<void()>> asking_;
+    std::vector<std::string> told_;
 };
 
 }  // namespace pelmo::win32ui

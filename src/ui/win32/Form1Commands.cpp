@@ -47,7 +47,7 @@ void Form1::runCommand(forms::MenuCommand command) {
             });
             break;
         case C::ClearLog:
-            runClick([this] { app_->clearLogCommand(); });
+            runAsking([this] { app_->clearLogCommand(); });
             break;
         case C::Help:
             // A missing viewer or help file is not reported.
