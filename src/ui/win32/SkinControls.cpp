@@ -260,8 +260,9 @@ StatusFrame::StatusFrame(HWND parent, std::string_view caption, const RECT& p, H
                 Selection keep(dc, font_);
                 GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &size);
             }
-            // A border line in the text's colour, broken by the caption.
+            // A border line in the text's colour, broken by the caption if there is one.
             const int mid = size.cy / 2;
+            if (title.empty()) size.cx = -6;
             const Pen pen(CreatePen(PS_SOLID, 1, fore_));
             Selection keepPen(dc, pen.get());
             MoveToEx(dc, 8, mid, nullptr);
