@@ -1,9 +1,9 @@
 #include "ui/win32/Dialogs.h"
 
 #include "shell/Application.h"
+#include "shell/SettingsForms.h"
 #include "ui/forms/MakerAddresses.h"
 #include "ui/forms/ReportNumbers.h"
-#include "ui/forms/SettingsForm.h"
 #include "ui/win32/Form1.h"
 
 namespace pelmo::win32ui {
@@ -76,14 +76,14 @@ DialogWindow* Dialogs::showSettings() {
                                             form_.skinFolder(), form_.font());
     d->build(kSettings);
     d->skin(form_.skinFolder());
-    const forms::SettingsFormValues v = forms::LoadSettingsForm(*form_.application());
+    const shell::AccountForm v = form_.application()->accountForm();
     d->setText(txtTaobaoID, v.taobaoid);
-    d->setChecked(chkEnableDogOnStart, v.dogOnStart);
+    d->setChecked(chkEnableDogOnStart, v.enableDogOnStart.value_or(false));
     d->setChecked(v.channel == 1 ? radioPlatform1 : radioPlatform0, true);
-    d->setChecked(v.smsIconLeft ? smsOption0 : smsOption1, true);
+    d->setChecked(v.iconOption == 0 ? smsOption0 : smsOption1, true);
     d->setText(txtPhoneNumber, v.phonenumber);
-    d->setText(txtFetionLocal, v.fetionLocal);
-    d->setText(txtFetionRemote, v.fetionRemote);
+    d->setText(txtFetionLocal, v.fetionlocal);
+    d->setText(txtFetionRemote, v.fetionremote);
     DialogWindow* dialog = d.get();
     const auto showFrame = [dialog] {
         const bool fetion = dialog->checked(radioPlatform1);
@@ -109,19 +109,20 @@ void Dialogs::saveSettings() {
     DialogWindow* d = open_[Settings].get();
     shell::Application* app = form_.application();
     if (!d || !app) return;
-    forms::SettingsFormValues v;
+    shell::AccountForm v = app->accountForm();  // the QQ fields stay as they are
     v.taobaoid = d->text(txtTaobaoID);
-    v.dogOnStart = d->checked(chkEnableDogOnStart);
+    v.enableDogOnStart = d->checked(chkEnableDogOnStart);
     v.channel = d->checked(radioPlatform1) ? 1 : 0;
-    v.smsIconLeft = d->checked(smsOption0);
+    v.iconOption = d->checked(smsOption0) ? 0 : 1;
     v.phonenumber = d->text(txtPhoneNumber);
-    v.fetionLocal = d->text(txtFetionLocal);
-    v.fetionRemote = d->text(txtFetionRemote);
-    // Saving is the owner's own act: it runs as a click, never amid a timer's work.
+    v.fetionlocal = d->text(txtFetionLocal);
+    v.fetionremote = d->text(txtFetionRemote);
     // The box comes after the save, so the relay goes on while it is open.
     Form1& form = form_;
-    form_.gate().run(forms::HandlerGate::Click,
-                     [app, v, &form] { form.tellLater(forms::SaveSettingsForm(*app, v).message); });
+    form_.gate().run(forms::HandlerGate::Click, [app, v, &form] {
+        const shell::SettingsOutcome outcome = app->saveAccountForm(v);
+        form.tellLater(outcome.ok() ? std::string("参数设置成功!") : outcome.message());
+    });
 }
 
 DialogWindow* Dialogs::showAdFilter() {
@@ -140,10 +141,10 @@ DialogWindow* Dialogs::showAdFilter() {
                                             form_.skinFolder(), form_.font());
     d->build(kAdFilter);
     d->skin(form_.skinFolder());
-    const forms::AdFilterFormValues v = forms::LoadAdFilterForm(*form_.application());
-    d->setChecked(chkLongAd, v.filterLongAd);
-    d->setText(txtLongAdLength, v.longAdLength);
-    d->setChecked(chkOfflineMsg, v.filterOfflineMsg);
+    const shell::AdFilterForm v = form_.application()->adFilterForm();
+    d->setChecked(chkLongAd, v.longAd);
+    d->setText(txtLongAdLength, v.length);
+    d->setChecked(chkOfflineMsg, v.offlineMsg);
     DialogWindow* dialog = d.get();
     d->onButton(cmdSave, [this] { saveAdFilter(); });
     d->onButton(cmdExit, [dialog] { dialog->close(); });
@@ -157,12 +158,14 @@ void Dialogs::saveAdFilter() {
     DialogWindow* d = open_[AdFilter].get();
     shell::Application* app = form_.application();
     if (!d || !app) return;
-    const forms::AdFilterFormValues v{d->checked(chkLongAd), d->text(txtLongAdLength),
-                                      d->checked(chkOfflineMsg)};
+    shell::AdFilterForm v;
+    v.longAd = d->checked(chkLongAd);
+    v.length = d->text(txtLongAdLength);
+    v.offlineMsg = d->checked(chkOfflineMsg);
     Form1& form = form_;
     form_.gate().run(forms::HandlerGate::Click, [app, v, &form] {
-        const forms::SaveOutcome outcome = forms::SaveAdFilterForm(*app, v);
-        if (!outcome.message.empty()) form.tellLater(outcome.message);
+        const shell::SettingsOutcome outcome = app->saveAdFilterForm(v);
+        if (!outcome.ok()) form.tellLater(outcome.message());
     });
 }
 
@@ -222,7 +225,7 @@ DialogWindow* Dialogs::showReport() {
 DialogWindow* Dialogs::showAbout() {
     if (front(About)) return open_[About].get();
     shell::Application* app = form_.application();
-    const forms::MakerAddresses addresses(app->store());
+    const forms::MakerAddresses addresses(app->storedValues());
     const std::string version = "Pelmo" + shell::versionText();
     const std::string mail = "写信给作者：" + addresses.contactMail();
     const std::string forum = "访问软件论坛:" + addresses.forum();

@@ -241,11 +241,11 @@ void Form1::registerHandlers() {
     // Closed from outside (another program, the system): the program ends without
     // a question, as an unload does.
     on(WM_CLOSE, [this](WPARAM, LPARAM) {
-        end();
+        endSession();
         return 0;
     });
     on(WM_ENDSESSION, [this](WPARAM w, LPARAM) {
-        if (w) end();
+        if (w) endSession();
         return 0;
     });
     on(Dialogs::kClosedMessage, [this](WPARAM w, LPARAM) {
@@ -269,19 +269,9 @@ void Form1::start() {
     // 4. Empty caption, 8200 x 7000 twips.
     SetWindowTextW(hwnd(), L"");
     // 2, 6-12: labels, store, version, stored style, settings, switch, startupPass.
-    gate_.run(forms::HandlerGate::Click, [this] {
-        app_->startUp([this] {
-            int index = 0;
-            const std::string stored = app_->store().ReadConfig("global", "newstyle2");
-            try {
-                index = stored.empty() ? 0 : std::stoi(stored);
-            } catch (...) {
-                index = 0;  // not a whole number: Titanium
-            }
-            applyStyle(index);
-        });
-    });
-    const forms::MakerAddresses addresses(app_->store());
+    gate_.run(forms::HandlerGate::Click,
+              [this] { app_->startUp([this] { applyStyle(app_->storedStyle(), false); }); });
+    const forms::MakerAddresses addresses(app_->storedValues());
     setWindowText(footer_[0], addresses.homePage());
     setWindowText(footer_[1], addresses.contactMail());
     // 13. Tray icon and tooltip.
@@ -300,6 +290,8 @@ void Form1::start() {
                  (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE);
     ShowWindow(hwnd(), SW_SHOW);
     UpdateWindow(hwnd());
+    // What start-up has to tell in a box comes after the window is up.
+    runAsking([this] { app_->showStartUpNotices(); });
 }
 
 void Form1::runClick(const std::function<void()>& fn) {
@@ -376,6 +368,12 @@ bool Form1::ExitApp() {
         if (app_->ExitApp()) end();
     });
     return ending_;
+}
+
+void Form1::endSession() {
+    // The counters are saved at every orderly end, not only the confirmed exit.
+    if (app_ && !ending_) gate_.run(forms::HandlerGate::Click, [this] { app_->EndSession(); });
+    end();
 }
 
 void Form1::end() {

@@ -68,8 +68,9 @@ class Form1 : public Window, public shell::MainView {
     void appendStatusLine(std::string_view line) override;
 
     // The style switch (mnuStyle_Click): skin, fixed colours, current style,
-    // newstyle2 stored, check mark.
-    void applyStyle(int index);
+    // newstyle2 stored, check mark. byHand: the owner chose it (a failed store
+    // is then told in a box, at start-up in the status box).
+    void applyStyle(int index, bool byHand);
     int currentStyle() const { return style_; }
     const std::filesystem::path& programFolder() const { return folder_; }
     std::filesystem::path skinFolder() const;
@@ -98,6 +99,7 @@ class Form1 : public Window, public shell::MainView {
     void showTrayMenu(POINT screen);
     void toggleVisible();
     void end();
+    void endSession();
     RECT twips(int left, int top, int width, int height) const;
     HWND makeLabel(HWND parent, int index, std::string_view text, const RECT& place);
 

@@ -1,6 +1,4 @@
 // The main menu's commands, as the main window carries them out.
-#include <system_error>
-
 #include "shell/Application.h"
 #include "ui/forms/MakerAddresses.h"
 #include "ui/win32/Dialogs.h"
@@ -13,7 +11,7 @@ void Form1::runCommand(forms::MenuCommand command) {
     if (!app_ || ending_) return;
     using C = forms::MenuCommand;
     if (const int style = forms::StyleOfCommand(command); style >= 0) {
-        runClick([this, style] { applyStyle(style); });
+        runClick([this, style] { applyStyle(style, true); });
         return;
     }
     switch (command) {
@@ -37,13 +35,10 @@ void Form1::runCommand(forms::MenuCommand command) {
             break;
         case C::ViewLog:
             runClick([this] {
-                const auto log = app_->statusDisplay().logFile();
-                std::error_code ec;
-                if (!std::filesystem::is_regular_file(log, ec)) {
-                    app_->showstatus("还没有日志。");
-                } else if (!app_->host().runProgram("notepad.exe", {log.string()})) {
-                    app_->showstatus("无法打开记事本查看日志。");
-                }
+                platform::Host& host = app_->host();
+                app_->viewLogCommand([&host](const std::filesystem::path& log) {
+                    return host.runProgram("notepad.exe", {log.string()});
+                });
             });
             break;
         case C::ClearLog:
@@ -54,13 +49,13 @@ void Form1::runCommand(forms::MenuCommand command) {
             app_->host().runProgram("hh.exe", {(folder_ / "help.chm").string()});
             break;
         case C::HomePage: {
-            const std::string home = forms::MakerAddresses(app_->store()).homePage();
+            const std::string home = forms::MakerAddresses(app_->storedValues()).homePage();
             if (forms::IsShellOpenable(home) && !home.starts_with("mailto:"))
                 app_->host().openUrl(home);
             break;
         }
         case C::Version: {
-            const auto url = forms::MakerAddresses(app_->store()).versionQueryUrl();
+            const auto url = forms::MakerAddresses(app_->storedValues()).versionQueryUrl();
             if (!url) {
                 runClick([this] { app_->showstatus("未设置版本服务地址，无法检查新版本。"); });
             } else {

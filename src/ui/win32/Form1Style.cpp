@@ -8,7 +8,7 @@
 
 namespace pelmo::win32ui {
 
-void Form1::applyStyle(int index) {
+void Form1::applyStyle(int index, bool byHand) {
     const int chosen = forms::styleFor(index);
     style_ = chosen;
     const auto folder = skinFolder();
@@ -50,7 +50,7 @@ void Form1::applyStyle(int index) {
     panel_->setChildColours(text1_, forms::ReadableTextColour(fixed.statusFore, fixed.statusBack),
                             colour(fixed.statusBack));
 
-    if (app_) app_->store().WriteConfig("global", "newstyle2", std::int64_t{index});
+    if (app_) app_->rememberStyle(index, byHand);
     menus_->checkStyle(chosen);
     RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
