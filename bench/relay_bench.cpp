@@ -47,6 +47,11 @@ struct Rig {
         settings.fetionremote = "13800138000";
         host.onWait = [this](std::chrono::milliseconds d) { desktop.advance(d); };
     }
+    // Customer text waits in the relay.
+    bool queued() {
+        const relay::ChatRecord* r = state.chat(0);
+        return r != nullptr && !r->pendingText.empty();
+    }
     void watchPass() {
         ++model.scanPass;
         winaccess::ScanWindows(watch);
@@ -66,7 +71,8 @@ struct Rig {
     winaccess::WatchContext watch{desktop, model, settings,
                                   [this](std::string_view) { ++statusLines; },
                                   [](int, std::string_view) {}};
-    relay::RelayContext ctx{watch, host, counters, startupPass};
+    relay::RelayState state;
+    relay::RelayContext ctx{watch, host, counters, startupPass, state};
 };
 
 // 100 chats sharing one page of the given length (one page keeps the set-up small;
@@ -136,9 +142,9 @@ void BM_MessageToSmsBox(benchmark::State& state) {
                 }
                 if (now % 500 == 0) relay::RelayTick(rig.ctx, true);
                 if (now % 10000 == 0) {
-                    const bool waiting = !rig.model.chatWindows[0].pendingText.empty();
+                    const bool waiting = rig.queued();
                     relay::ForwardQueue(rig.ctx);
-                    if (waiting && rig.model.chatWindows[0].pendingText.empty()) {
+                    if (waiting && !rig.queued()) {
                         writtenAt = (rig.desktop.elapsed() - start).count();
                     }
                 }

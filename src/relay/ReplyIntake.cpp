@@ -1,5 +1,6 @@
 #include "relay/ReplyIntake.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "relay/ReplyDelivery.h"
 #include "relay/ReplyParsing.h"
 #include "winaccess/Controls.h"
+#include "winaccess/Discovery.h"
 #include "winaccess/PageAccess.h"
 
 namespace pelmo::relay {
@@ -66,16 +68,25 @@ std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate,
     return std::move(c.fresh);
 }
 
+void dropNoReply(RelayContext& ctx, std::string_view text) {
+    ctx.watch.showstatus("手机回复没有有效的聊天编号（格式：编号#内容），未送出：" +
+                         std::string(text));
+}
+
 void takeUpSmsMessage(RelayContext& ctx, std::size_t smsIndex, const winaccess::ChatMessage& m) {
     auto& model = ctx.watch.model;
-    // Every new history message counts, whoever wrote it.
-    ctx.counters.countReply();
     model.smsWindows[smsIndex].lastMessage = m;
     model.smsHistoryLastId = m.msgId;
     ctx.watch.showstatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
-    if (ctx.startupPass) return;
+    // Only the owner's phone writes replies; our own forwards are in the history too.
     if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber)) return;
-    if (auto reply = ParseSmsReply(m.msgText)) DeliverReply(ctx, *reply);
+    ctx.counters.countReply();
+    if (ctx.startupPass) return;
+    if (auto reply = ParseSmsReply(m.msgText)) {
+        DeliverReply(ctx, *reply);
+    } else {
+        dropNoReply(ctx, m.msgText);
+    }
 }
 
 void takeUpFetionEntry(RelayContext& ctx, std::string_view entryText) {
@@ -83,14 +94,46 @@ void takeUpFetionEntry(RelayContext& ctx, std::string_view entryText) {
     if (!entry) return;
     if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote)) return;
     ctx.counters.countReply();
-    if (auto reply = ParseFetionReply(entry->body)) DeliverReply(ctx, *reply);
+    if (auto reply = ParseFetionReply(entry->body)) {
+        DeliverReply(ctx, *reply);
+    } else {
+        dropNoReply(ctx, entry->body);
+    }
+}
+
+// Replies typed and not seen on their chat's page within a few ticks.
+void checkAwaitedReplies(RelayContext& ctx) {
+    for (auto& [number, r] : ctx.state.chats) {
+        std::erase_if(r.awaitedReplies, [&ctx, &r](AwaitedReply& a) {
+            if (--a.ticksLeft > 0) return false;
+            ctx.watch.showstatus("回复可能未发出：与\"" + r.customerName + "\"(" +
+                                 std::to_string(r.number) + ")的聊天窗口中未见到回复：" + a.text);
+            return true;
+        });
+    }
+}
+
+// An SMS window asked for by the watch pass is looked for until it shows (the scan
+// hides it), for as long as the client takes to open one.
+void findRequestedSmsWindow(RelayContext& ctx) {
+    RelayState& state = ctx.state;
+    if (!state.smsWindowRequested) return;
+    if (!ctx.watch.model.smsWindows.empty() ||
+        ctx.host.now() - state.smsWindowRequestedAt > kSmsWindowOpening) {
+        state.smsWindowRequested = false;
+        return;
+    }
+    winaccess::ScanWindows(ctx.watch);
+    if (!ctx.watch.model.smsWindows.empty()) state.smsWindowRequested = false;
 }
 
 }  // namespace
 
 void RelayTick(RelayContext& ctx, bool monitoringOn) {
     if (monitoringOn) {
+        findRequestedSmsWindow(ctx);
         ReadAllChats(ctx);
+        checkAwaitedReplies(ctx);
         ReadAllSmsReplies(ctx);
         ReadFetionReplies(ctx);
     }
@@ -136,7 +179,11 @@ void ReadFetionReplies(RelayContext& ctx) {
     model.fetionHistoryText = std::move(t);
     if (ctx.startupPass) return;
     // Entries that arrived together are judged one by one.
-    for (const std::string& entry : SplitFetionEntries(newText)) takeUpFetionEntry(ctx, entry);
+    const std::string accounts[] = {ctx.watch.settings.fetionlocal,
+                                    ctx.watch.settings.fetionremote};
+    for (const std::string& entry : SplitFetionEntries(newText, accounts)) {
+        takeUpFetionEntry(ctx, entry);
+    }
 }
 
 }  // namespace pelmo::relay

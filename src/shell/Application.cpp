@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "relay/ChannelWatch.h"
 #include "relay/MessageExtraction.h"
 #include "relay/ReplyIntake.h"
 #include "store/SettingKeys.h"
@@ -73,7 +74,7 @@ Application::Application(platform::Host& host, platform::Desktop& desktop, MainV
       status_(host, view),
       watch_{desktop, model_, settings_, [this](std::string_view message) { showstatus(message); },
              [this](int index, std::string_view caption) { view_.setLabel(index, caption); }},
-      relay_{watch_, host, counters_, startupPass_} {}
+      relay_{watch_, host, counters_, startupPass_, relayState_} {}
 
 void Application::startUp(const std::function<void()>& applyStoredStyle) {
     view_.setLabel(1, "");
@@ -113,6 +114,13 @@ void Application::watchPass() {
     ++model_.scanPass;
     winaccess::ScanWindows(watch_);
     winaccess::SweepClosedWindows(watch_);
+    relay::WatchChannels(relay_);
+}
+
+void Application::startMonitoringPass() {
+    watchPass();
+    // Windows open now give only their newest message when first read.
+    relayState_.monitoringStarted(model_, host_.now());
 }
 
 void Application::ToggleMonitoring() {
@@ -126,7 +134,7 @@ void Application::ToggleMonitoring() {
     } else {
         trayDogChecked_ = true;
         monitoring_ = 1;
-        watchPass();
+        startMonitoringPass();
         caption = kCaptionOn;
         bigText = kBigTextOn;
     }
@@ -171,6 +179,8 @@ void Application::InitConfig1() {
         readNumber(store_, keys::longadlength).value_or(defaultNumber(keys::longadlength));
     if (auto n = readNumber(store_, keys::filterofflinemsg)) settings_.filterofflinemsg = *n;
     if (auto n = readNumber(store_, keys::writelog)) settings_.writelog = *n;
+    settings_.notifyowner =
+        readNumber(store_, keys::notifyowner).value_or(defaultNumber(keys::notifyowner));
     view_.setWriteLogChecked(settings_.writelog == 1);
 
     // Later reloads (after the settings dialog saves) would otherwise roll back
@@ -191,7 +201,7 @@ void Application::InitConfig2() {
     if (!stored) return;
     monitoring_ = *stored;
     if (monitoring_ == 1) {
-        watchPass();
+        startMonitoringPass();
         view_.setLabel(1, kBigTextOn);
         trayDogChecked_ = true;
         view_.setTrayDog(true, kCaptionOn);

@@ -8,6 +8,7 @@
 #include "platform/Host.h"
 #include "relay/Forwarding.h"
 #include "relay/RelayContext.h"
+#include "relay/RelayState.h"
 #include "shell/MainView.h"
 #include "shell/StatusDisplay.h"
 #include "store/ConfigStore.h"
@@ -44,6 +45,8 @@ public:
     void onMinuteTimer();   // Timer4, 60000 ms
 
     void watchPass();
+    // The watch pass run as monitoring is switched on.
+    void startMonitoringPass();
     void ToggleMonitoring();
     void InitConfig1();
     void InitConfig2();
@@ -65,6 +68,7 @@ public:
     store::Settings& settings() { return settings_; }
     store::UsageCounters& counters() { return counters_; }
     winaccess::WindowModel& model() { return model_; }
+    relay::RelayState& relayState() { return relayState_; }
     int monitoring() const { return monitoring_; }
     bool trayDogChecked() const { return trayDogChecked_; }
     bool startupPass() const { return startupPass_; }
@@ -90,6 +94,7 @@ private:
     // Counters are loaded from the store once; later reloads of the settings keep
     // the counts made in memory since.
     bool countersLoaded_ = false;
+    relay::RelayState relayState_;
     relay::ForwardingButtons buttons_;
     winaccess::WatchContext watch_;
     relay::RelayContext relay_;

@@ -47,6 +47,9 @@ inline constexpr SettingKey writelog{"writelog", "writelog", kTypeTaobao, "0", W
 // The days the today and current-month counters belong to, written "YYYY-MM-DD".
 inline constexpr SettingKey todaydate{"todaydate", "todaydate", kTypeTaobao, "", WhenMissing::UseDefault};
 inline constexpr SettingKey curmonthdate{"curmonthdate", "curmonthdate", kTypeTaobao, "", WhenMissing::UseDefault};
+// Whether the owner's phone is told, through the other channel, when the chosen one
+// can no longer forward.
+inline constexpr SettingKey notifyowner{"notifyowner", "notifyowner", kTypeTaobao, "1", WhenMissing::UseDefault};
 inline constexpr SettingKey newstyle2{"newstyle2", "newstyle2", kTypeGlobal, "0", WhenMissing::UseDefault};
 // clang-format on
 }  // namespace keys

@@ -22,10 +22,6 @@ struct ChatWindow {
     // the window is open and never reused in a run. Forwarded texts carry it and a
     // reply names it.
     std::int32_t number = 0;
-    // Message tracking of the relay.
-    ChatMessage lastMessage;
-    std::string pendingText;
-    bool adFiltered = false;
 };
 
 struct SmsWindow {
@@ -45,7 +41,10 @@ struct SmsWindow {
 // What the watch cycle knows of the outside programs' windows. Lives for the run.
 struct WindowModel {
     std::int32_t scanPass = 0;
+    // The client's main window and its toolbar while the client is running; both
+    // cleared by the sweep that no longer sees the main window.
     WindowHandle mainWindow = kNoWindow;
+    std::int32_t mainSeenPass = 0;
     WindowHandle toolbarWindow = kNoWindow;
     WindowHandle fetionMainWindow = kNoWindow;
     std::int32_t fetionMainSeenPass = 0;
