@@ -17,10 +17,10 @@ struct Condition {
     std::string_view text;
 };
 
-constexpr Condition kClientGone{"client", "阿里旺旺已退出登录，无法转发客户消息"};
-constexpr Condition kNotBound{"unbound", "您的账号未绑定手机，无法转发客户消息"};
-constexpr Condition kNoneLeft{"smsleft", "可发短信数为0，无法转发客户消息"};
-constexpr Condition kFetionGone{"fetion", "飞信已退出登录，无法转发客户消息"};
+constexpr Condition kClientGone{"client", "无法转发客户消息：阿里旺旺未登录。"};
+constexpr Condition kNotBound{"unbound", "无法转发客户消息：您的账号未绑定手机。"};
+constexpr Condition kNoneLeft{"smsleft", "无法转发客户消息：可发短信数为0。"};
+constexpr Condition kFetionGone{"fetion", "无法转发客户消息：飞信未登录。"};
 
 void keepSmsWindowOpen(RelayContext& ctx) {
     auto& model = ctx.watch.model;
@@ -91,7 +91,7 @@ void tellOwner(RelayContext& ctx, int channel, const Condition& c) {
     const auto now = ctx.host.now();
     if (last != state.ownerToldAt.end() && now - last->second < kOwnerNoticeInterval) return;
     if (!otherChannelWorks(ctx, channel)) return;
-    const std::string notice = "Pelmo提醒：" + std::string(c.text) + "。";
+    const std::string notice = "Pelmo提醒：" + std::string(c.text);
     const SendOutcome out =
         channel == kSmsChannel ? SendByFetion(ctx, notice) : SendBySms(ctx, notice);
     if (out.result == SendOutcome::Result::NotTaken) return;  // tried again next pass
@@ -116,7 +116,7 @@ void WatchChannels(RelayContext& ctx) {
                   [&state](const std::string& key) { return !state.conditions.contains(key); });
     for (const Condition& c : now) {
         if (state.conditions.insert(std::string(c.key)).second) {
-            ctx.watch.showstatus(std::string(c.text) + "。");
+            ctx.watch.showstatus(c.text);
         }
         tellOwner(ctx, channel, c);
     }
