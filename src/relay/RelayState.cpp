@@ -25,6 +25,8 @@ void RelayState::monitoringStarted(const winaccess::WindowModel& model, TimePoin
         // A window already read keeps its place in the page.
         if (r.lastMessage.msgId.empty()) r.newestOnly = true;
     }
+    // The Fetion history shown now is not read.
+    fetionWindowRead = model.fetionChatWindow;
 }
 
 void RelayState::dropFinished(const winaccess::WindowModel& model) {
@@ -34,6 +36,17 @@ void RelayState::dropFinished(const winaccess::WindowModel& model) {
                                       [&r](const auto& w) { return w.number == r.number; });
         return !open && r.pendingText.empty() && r.awaitedReplies.empty();
     });
+}
+
+bool RelayState::takeFetionEntry(const std::string& entry) {
+    constexpr std::size_t kRemembered = 500;
+    if (!fetionEntriesTaken.insert(entry).second) return false;
+    fetionEntriesOrder.push_back(entry);
+    if (fetionEntriesOrder.size() > kRemembered) {
+        fetionEntriesTaken.erase(fetionEntriesOrder.front());
+        fetionEntriesOrder.erase(fetionEntriesOrder.begin());
+    }
+    return true;
 }
 
 bool RelayState::firstTime(std::string_view cause, std::int32_t chat) {

@@ -68,6 +68,14 @@ struct RelayState {
     int smsWindowMisses = 0;
     winaccess::WindowHandle smsWindowsClient = winaccess::kNoWindow;
 
+    // The Fetion chat window whose history has been read; entries taken up lately, so
+    // that a reopened window showing them again does not deliver them twice.
+    winaccess::WindowHandle fetionWindowRead = winaccess::kNoWindow;
+    std::set<std::string> fetionEntriesTaken;
+    std::vector<std::string> fetionEntriesOrder;
+    // Remembers an entry taken up (the oldest are forgotten); false when it was already.
+    bool takeFetionEntry(const std::string& entry);
+
     // The channels' programs were seen running in this run.
     bool clientSeen = false;
     bool fetionSeen = false;

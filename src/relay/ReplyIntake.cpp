@@ -20,6 +20,8 @@ using platform::HtmlNodePtr;
 
 namespace {
 
+constexpr int kFetionHistoryGrace = 10 * 60;
+
 // The newest message of an SMS history page: the "content" container, and when it
 // holds no message element the table inside "History" (times without a date). A page
 // without a "content" container at all (the client's plain history page) is read
@@ -89,9 +91,10 @@ void takeUpSmsMessage(RelayContext& ctx, std::size_t smsIndex, const winaccess::
     }
 }
 
-void takeUpFetionEntry(RelayContext& ctx, std::string_view entryText) {
+void takeUpFetionEntry(RelayContext& ctx, const std::string& entryText) {
     auto entry = CutFetionEntry(entryText);
     if (!entry) return;
+    if (!ctx.state.takeFetionEntry(entryText)) return;  // shown again by a reopened window
     if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote)) return;
     ctx.counters.countReply();
     if (auto reply = ParseFetionReply(entry->body)) {
@@ -99,6 +102,19 @@ void takeUpFetionEntry(RelayContext& ctx, std::string_view entryText) {
     } else {
         dropNoReply(ctx, entry->body);
     }
+}
+
+// An entry of a window's first history within ten minutes of now by its header's
+// clock (an entry without a readable clock is not taken: it may be old).
+bool recentFetionEntry(RelayContext& ctx, const std::string& entryText) {
+    auto entry = CutFetionEntry(entryText);
+    if (!entry) return false;
+    auto clock = ClockSeconds(text::trim(entry->header.substr(0, entry->header.find('\r'))));
+    auto now = ClockSeconds(ctx.host.generalDateTime(ctx.host.now()));
+    if (!clock || !now) return false;
+    constexpr int kDay = 24 * 60 * 60;
+    const int apart = ((*now - *clock) % kDay + kDay) % kDay;
+    return apart <= kFetionHistoryGrace || apart >= kDay - kFetionHistoryGrace;
 }
 
 // Replies typed and not seen on their chat's page within a few ticks.
@@ -171,6 +187,19 @@ void ReadFetionReplies(RelayContext& ctx) {
         model.fetionHistoryBox == platform::kNoWindow) {
         return;
     }
+    const std::string accounts[] = {ctx.watch.settings.fetionlocal,
+                                    ctx.watch.settings.fetionremote};
+    RelayState& state = ctx.state;
+    if (state.fetionWindowRead != model.fetionChatWindow) {
+        // A window found anew shows what it was opened with (a reply from the phone
+        // opens it): its recent entries are read, unless taken up before.
+        state.fetionWindowRead = model.fetionChatWindow;
+        if (!ctx.startupPass) {
+            for (const std::string& entry : SplitFetionEntries(model.fetionHistoryText, accounts)) {
+                if (recentFetionEntry(ctx, entry)) takeUpFetionEntry(ctx, entry);
+            }
+        }
+    }
     std::string t = winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);
     const std::size_t length = text::utf16Length(t);
     const std::size_t seen = text::utf16Length(model.fetionHistoryText);
@@ -179,8 +208,6 @@ void ReadFetionReplies(RelayContext& ctx) {
     model.fetionHistoryText = std::move(t);
     if (ctx.startupPass) return;
     // Entries that arrived together are judged one by one.
-    const std::string accounts[] = {ctx.watch.settings.fetionlocal,
-                                    ctx.watch.settings.fetionremote};
     for (const std::string& entry : SplitFetionEntries(newText, accounts)) {
         takeUpFetionEntry(ctx, entry);
     }

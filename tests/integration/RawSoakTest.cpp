@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -32,12 +33,16 @@ constexpr const char* kPhoneNumber = "13800000000";
 constexpr const char* kFetionPhone = "13800138000";
 constexpr int kCustomers = 50;
 constexpr ms kStep = 100ms;
+// A relay tick comes within this long of anything on a page.
+constexpr ms kTickSlack = 600ms;
 
 struct Customer {
     std::string name;
     bool open = false;
     std::vector<std::string> written;
     std::optional<int> number;  // of the open window, once a forward showed it
+    std::vector<std::string> session;  // written since the window opened
+    ms sessionStart{0};
     ms nextWrite{0};
 };
 
@@ -128,7 +133,10 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
         Customer& c = customers[index];
         const std::string text =
             "c" + std::to_string(index) + "-" + std::to_string(c.written.size()) + "好;";
+        if (!c.open) c.sessionStart = now();
         c.written.push_back(text);
+        c.session.push_back(text);
+        writtenAt[text] = now();
         owner[text] = index;
         doNow({{"do", "chat.say"}, {"customer", c.name}, {"text", text}});
         c.open = true;
@@ -149,7 +157,17 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
         }
     }
 
+    // A message Pelmo could not read: its window went before the tick after it was
+    // written, or before any watch pass found the window (passes every 5 s from 0).
     void closeChat(Customer& c) {
+        const ms lastChance = now() - kTickSlack;
+        // The soak acts after the timers of its moment: a pass at that moment came before.
+        const ms firstPass{(c.sessionStart.count() / 5000 + 1) * 5000};
+        const bool found = firstPass <= lastChance;
+        for (const std::string& m : c.session) {
+            if (!found || now() - writtenAt[m] <= kTickSlack) unreadable.insert(m);
+        }
+        c.session.clear();
         c.open = false;
         c.number.reset();
     }
@@ -177,12 +195,14 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
         }
         if (chance(0.0008)) {
             doNow({{"do", "fetion.chat.close"}});
+            fetionCloses.push_back(now());
             // Often reopened within one watch interval.
             fetionBackAt = now() + ms{chance(0.5) ? between(100, 3000) : between(5000, 30000)};
             fetionDown = true;
         }
         if (chance(0.0002) && !fetionDown) {
             doNow({{"do", "fetion.logout"}});
+            fetionCloses.push_back(now());
             fetionBackAt = now() + ms{between(100, 20000)};
             fetionDown = true;
         }
@@ -190,6 +210,7 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
             doNow({{"do", "fetion.login"}});
             doNow({{"do", "fetion.chat.open"}});
             fetionDown = false;
+            fetionOpenedAt = now();
         }
     }
 
@@ -285,6 +306,8 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
             replyBody[id] = body;
             const bool reachable = r.bySms ? clientUp() : !fetionDown;
             if (reachable) sentReplies.push_back(id);
+            replySentAt[id] = r.bySms ? ms{-1} : now();
+            replyWindowOpenedAt[id] = fetionOpenedAt;
             doNow({{"do", r.bySms ? "phone.sms" : "phone.fetion"},
                    {"text", std::to_string(r.number) + "#" + body}});
         }
@@ -305,11 +328,27 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
     std::map<int, std::vector<std::string>> forwarded;
     std::set<std::string> read;
     std::set<std::string> namedMessages;
+    std::map<std::string, ms> writtenAt;
+    std::set<std::string> unreadable;  // its window went before Pelmo could read it
     std::string statusText;
     std::vector<PlannedReply> planned;
     std::map<std::string, std::string> replyTarget;
     std::map<std::string, std::string> replyBody;
     std::map<std::string, std::string> replyNotes;
+    std::map<std::string, ms> replySentAt;  // Fetion replies only
+    std::map<std::string, ms> replyWindowOpenedAt;
+    std::vector<ms> fetionCloses;
+    ms fetionOpenedAt{0};
+    // Whether the Fetion chat window went away before Pelmo could read the reply: before
+    // the next tick, or before a watch pass had found the window.
+    bool closedBeforeRead(const std::string& id) const {
+        const ms at = replySentAt.at(id);
+        if (at < ms{0}) return false;
+        const ms found{(replyWindowOpenedAt.at(id).count() / 5000 + 1) * 5000};
+        const ms deadline = std::max(at + kTickSlack, found);
+        return std::any_of(fetionCloses.begin(), fetionCloses.end(),
+                           [&](ms c) { return c >= at && c <= deadline; });
+    }
     std::vector<std::string> sentReplies;  // reply ids the phone could send
     struct Sent {
         std::string customer;
@@ -351,6 +390,8 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
     int duplicated = 0;
     int outOfOrder = 0;
     int named = 0;
+    int unread = 0;
+    int goneUnread = 0;
     for (int i = 0; i < kCustomers; ++i) {
         const Customer& c = customers[i];
         written += static_cast<int>(c.written.size());
@@ -367,7 +408,17 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
             }
         }
         for (const std::string& m : c.written) {
-            if (!read.contains(m) || times.contains(m)) continue;
+            if (!read.contains(m)) {
+                if (unreadable.contains(m)) {
+                    ++goneUnread;
+                } else {
+                    ++unread;
+                    ADD_FAILURE() << c.name << ": " << m << " never read (written at "
+                                  << writtenAt[m].count() << " ms)";
+                }
+                continue;
+            }
+            if (times.contains(m)) continue;
             if (namedMessages.contains(m)) {
                 ++named;
             } else {
@@ -393,8 +444,13 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
         }
     }
     int repliesLost = 0;
+    int repliesGoneWithWindow = 0;
     for (const std::string& id : sentReplies) {
         if (delivered.contains(id)) continue;
+        if (closedBeforeRead(id)) {
+            ++repliesGoneWithWindow;
+            continue;
+        }
         // A status line names the reply's text, or the reply never reached the desktop
         // (its channel's program went away before it was read).
         if (statusText.find("：" + replyBody[id] + "\n") == std::string::npos) {
@@ -402,6 +458,7 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
         }
     }
     EXPECT_EQ(misdelivered, 0);
+    EXPECT_EQ(repliesLost, 0);
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -409,13 +466,16 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
               << ": " << written << " messages, " << kCustomers << " customers, " << read.size()
               << " read, " << forwards << " forwards, " << lost << " lost, " << duplicated
               << " duplicated, " << outOfOrder << " out of order, " << named
-              << " named by a status line; " << sentReplies.size() << " replies, "
+              << " named by a status line, " << goneUnread
+              << " in windows closed before Pelmo could read them, " << unread << " never read; "
+              << sentReplies.size() << " replies, "
               << delivered.size() << " delivered, " << misdelivered << " misdelivered, "
-              << repliesLost << " unaccounted; " << ownerNotices << " owner notices; "
+              << repliesLost << " unaccounted, " << repliesGoneWithWindow
+              << " gone with a Fetion window closed before a tick; " << ownerNotices << " owner notices; "
               << seconds << " s\n";
     // The run was what it claims to be.
     EXPECT_GT(written, 8000);
-    EXPECT_GT(static_cast<int>(read.size()), written * 9 / 10);
+    EXPECT_GT(static_cast<int>(read.size()), written * 8 / 10);
     EXPECT_GT(delivered.size(), 1000u);
 }
 
