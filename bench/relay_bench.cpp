@@ -3,6 +3,7 @@
 //   open chats whose pages hold 10 or 10,000 messages, with nothing new and with a
 //   new message on every page each tick (the catch-up walk stops at the last seen
 //   message, so the history's length must not show);
+// - the Fetion history check over 100 and 20,000 entries;
 // - the virtual time from a customer's message appearing to its text being written
 //   into the SMS window's message box, over every phase of the relay and forwarding
 //   timers (500 ms and 10,000 ms).
@@ -114,6 +115,50 @@ BENCHMARK(BM_RelayTick)
     ->Args({10000, 0})
     ->Args({10, 1})
     ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The Fetion path over a long history: the history box holds 100 or 20,000 entries;
+// each tick either finds nothing new or one new entry from the phone (a text that is
+// no reply, so nothing is typed). The box's length is compared before its text is
+// read, so a tick with nothing new must not grow with the history.
+void BM_FetionHistory(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    const bool newEachTick = state.range(1) != 0;
+    Rig rig;
+    rig.client.login({});
+    rig.fetion.login();
+    rig.fetion.openChat();
+    const auto box = rig.fetion.historyBox();
+    std::string history;
+    for (int i = 0; i < entries; ++i) {
+        history += (i % 2 ? "pelmo-local" : "13800138000");
+        history += " 09:00:00\r\n(回复" + std::to_string(i) + "#内容)buyer:第" + std::to_string(i) +
+                   "条消息\r\n";
+    }
+    rig.desktop.setText(box, history);
+    rig.watchPass();
+    relay::ReadFetionReplies(rig.ctx);  // the window's first read
+    std::int64_t taken = 0;
+    for (auto _ : state) {
+        if (newEachTick) {
+            state.PauseTiming();
+            history += "13800138000 14:03:22\r\n好的" + std::to_string(taken) + "\r\n";
+            rig.desktop.setText(box, history);
+            state.ResumeTiming();
+        }
+        relay::ReadFetionReplies(rig.ctx);
+        if (newEachTick) ++taken;
+    }
+    state.counters["entries_per_cpu_second"] =
+        benchmark::Counter(static_cast<double>(taken), benchmark::Counter::kIsRate);
+    state.counters["replies_counted"] = rig.counters.total.responseMsg;
+}
+BENCHMARK(BM_FetionHistory)
+    ->ArgNames({"entries", "new_each_tick"})
+    ->Args({100, 0})
+    ->Args({20000, 0})
+    ->Args({100, 1})
+    ->Args({20000, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // The timers as the application runs them: the relay tick every 500 ms, forwarding

@@ -73,7 +73,11 @@ struct RelayState {
     winaccess::WindowHandle fetionWindowRead = winaccess::kNoWindow;
     std::set<std::string> fetionEntriesTaken;
     std::vector<std::string> fetionEntriesOrder;
+    // The history box's length as it reported it when last read.
+    winaccess::WindowHandle fetionLengthBox = winaccess::kNoWindow;
+    int fetionLength = 0;
     // Remembers an entry taken up (the oldest are forgotten); false when it was already.
+    // Only a window found anew is checked against them: the same text can come twice.
     bool takeFetionEntry(const std::string& entry);
 
     // The channels' programs were seen running in this run.

@@ -91,10 +91,12 @@ void takeUpSmsMessage(RelayContext& ctx, std::size_t smsIndex, const winaccess::
     }
 }
 
-void takeUpFetionEntry(RelayContext& ctx, const std::string& entryText) {
+// An entry appended to the history, or (shownAgain) one a window found anew shows.
+void takeUpFetionEntry(RelayContext& ctx, const std::string& entryText, bool shownAgain = false) {
     auto entry = CutFetionEntry(entryText);
     if (!entry) return;
-    if (!ctx.state.takeFetionEntry(entryText)) return;  // shown again by a reopened window
+    // A reopened window may show entries taken up from the window before.
+    if (!ctx.state.takeFetionEntry(entryText) && shownAgain) return;
     if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote)) return;
     ctx.counters.countReply();
     if (auto reply = ParseFetionReply(entry->body)) {
@@ -196,16 +198,31 @@ void ReadFetionReplies(RelayContext& ctx) {
         state.fetionWindowRead = model.fetionChatWindow;
         if (!ctx.startupPass) {
             for (const std::string& entry : SplitFetionEntries(model.fetionHistoryText, accounts)) {
-                if (recentFetionEntry(ctx, entry)) takeUpFetionEntry(ctx, entry);
+                if (recentFetionEntry(ctx, entry)) takeUpFetionEntry(ctx, entry, true);
             }
         }
     }
+    // The box's own length first: a long history is read only when it has grown.
+    if (state.fetionLengthBox != model.fetionHistoryBox) {
+        state.fetionLengthBox = model.fetionHistoryBox;
+        state.fetionLength = -1;
+    }
+    const int reported = ctx.watch.desktop.textLength(model.fetionHistoryBox);
+    if (reported <= state.fetionLength) return;
+    state.fetionLength = reported;
     std::string t = winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);
-    const std::size_t length = text::utf16Length(t);
-    const std::size_t seen = text::utf16Length(model.fetionHistoryText);
-    if (length <= seen) return;
-    std::string newText = text::utf16Right(t, length - seen);
-    model.fetionHistoryText = std::move(t);
+    std::string& seen = model.fetionHistoryText;
+    std::string newText;
+    if (t.size() > seen.size() && t.compare(0, seen.size(), seen) == 0) {
+        newText = t.substr(seen.size());  // appended, as it always is
+    } else {
+        // Counted in characters, as the box counts them.
+        const std::size_t length = text::utf16Length(t);
+        const std::size_t seenLength = text::utf16Length(seen);
+        if (length <= seenLength) return;
+        newText = text::utf16Right(t, length - seenLength);
+    }
+    seen = std::move(t);
     if (ctx.startupPass) return;
     // Entries that arrived together are judged one by one.
     for (const std::string& entry : SplitFetionEntries(newText, accounts)) {
