@@ -63,6 +63,9 @@ int main() {
     loop.every(10000ms, [&] { app.onForwardTimer(); });
     loop.every(500ms, [&] { app.onRelayTimer(); });
     loop.every(60000ms, [&] { app.onMinuteTimer(); });
+    // Closing the console, log-off and shutdown end the program without the exit
+    // question; the counts are kept all the same.
+    loop.onEnd([&] { app.EndSession(); });
     loop.onKey([&](wchar_t key) {
         switch (key) {
             case L'm':

@@ -179,6 +179,7 @@ void HeadlessRunner::start() {
     timers_.add(kRelayInterval, started, [this] { app_->onRelayTimer(); });
     timers_.add(kMinuteInterval, started, [this] { app_->onMinuteTimer(); });
     app_->startUp();
+    app_->showStartUpNotices();
 }
 
 void HeadlessRunner::storeSettings(const json& values) {
@@ -188,14 +189,16 @@ void HeadlessRunner::storeSettings(const json& values) {
         }
     }
     if (app_) {
-        // As the settings dialog does: store, then load everything again.
-        headless::storeSettings(app_->store(), values);
-        app_->InitConfig1();
+        // Through the program's one door for settings, as the settings dialog goes.
+        const shell::SettingsOutcome outcome = app_->changeSettings(settingsChange(values));
+        if (!outcome.ok()) notice("settings: " + outcome.message());
         return;
     }
     store::ConfigStore store(host_);
     store.OpenConfigDb(folder_.path());
-    headless::storeSettings(store, values);
+    if (const store::StoreResult written = headless::storeSettings(store, values); !written) {
+        notice("settings: not stored (" + written.error()->text() + ")");
+    }
 }
 
 std::string HeadlessRunner::knownSetting(std::string_view key, std::string fallback) const {

@@ -1,16 +1,9 @@
 #include "headless/SettingsEvent.h"
 
-#include "platform/Text.h"
-
 namespace pelmo::headless {
 
 std::optional<store::SettingKey> settingKeyFor(std::string_view key) {
-    for (const store::SettingKey& k : store::allSettingKeys()) {
-        if (platform::text::equalsNoCase(k.written, key) ||
-            platform::text::equalsNoCase(k.read, key)) {
-            return k;
-        }
-    }
+    if (const store::SettingKey* k = store::findSettingKey(key)) return *k;
     return std::nullopt;
 }
 
@@ -22,18 +15,24 @@ std::optional<std::string> settingValueText(const nlohmann::json& value) {
     return std::nullopt;
 }
 
-bool storeSettings(store::ConfigStore& store, const nlohmann::json& values) {
-    bool ok = true;
+shell::SettingsChange settingsChange(const nlohmann::json& values) {
+    shell::SettingsChange change;
+    change.reload = true;
+    change.applyStartSwitch = true;
     for (const auto& [name, value] : values.items()) {
         auto key = settingKeyFor(name);
         auto text = settingValueText(value);
-        if (!key || !text) {
-            ok = false;
-            continue;
-        }
-        ok = store.WriteConfig(key->propertyType, key->written, *text) && ok;
+        if (key && text) change.entries.push_back({*key, *text});
     }
-    return ok;
+    return change;
+}
+
+store::StoreResult storeSettings(store::ConfigStore& store, const nlohmann::json& values) {
+    std::vector<store::ConfigEntry> rows;
+    for (const shell::SettingEntry& e : settingsChange(values).entries) {
+        rows.push_back({std::string(e.key.propertyType), std::string(e.key.written), e.value});
+    }
+    return store.WriteConfigs(rows);
 }
 
 }  // namespace pelmo::headless

@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "relay/ChannelWatch.h"
 #include "relay/MessageExtraction.h"
 #include "relay/ReplyIntake.h"
+#include "shell/SettingValue.h"
 #include "store/SettingKeys.h"
 #include "winaccess/Discovery.h"
 
@@ -28,16 +30,8 @@ std::string readSetting(store::ConfigStore& store, const SettingKey& key) {
     return store.ReadConfig(key.propertyType, key.read);
 }
 
-// A stored whole number; nullopt when missing, empty or not a whole number, which
-// all count alike.
-std::optional<int> readNumber(store::ConfigStore& store, const SettingKey& key) {
-    std::string value = readSetting(store, key);
-    if (value.empty()) return std::nullopt;
-    return platform::text::parseWholeNumber(value);
-}
-
-int defaultNumber(const SettingKey& key) {
-    return platform::text::parseWholeNumber(key.defaultValue).value_or(0);
+bool sameKey(const SettingKey& a, const SettingKey& b) {
+    return a.propertyType == b.propertyType && platform::text::equalsNoCase(a.written, b.written);
 }
 
 std::string dateText(const platform::CivilDate& d) {
@@ -61,6 +55,12 @@ platform::CivilDate parseDate(const std::string& text) {
 
 }  // namespace
 
+struct Application::Loaded {
+    SettingValue value;
+    // Missing or unusable: the key's whenMissing applies.
+    bool missing() const { return value.state != SettingValue::Usable; }
+};
+
 std::string versionText() {
     return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
            std::to_string(kVersionRevision);
@@ -79,12 +79,32 @@ Application::Application(platform::Host& host, platform::Desktop& desktop, MainV
 void Application::startUp(const std::function<void()>& applyStoredStyle) {
     view_.setLabel(1, "");
     view_.setLabel(9, "");
-    store_.OpenConfigDb(host_.programFolder());
+    const store::OpenOutcome opened =
+        store_.OpenConfigDb(host_.programFolder(), store::WhenUnreadable::MoveAside);
+    if (!opened.keptAside.empty()) {
+        const std::string notice = "配置库文件db/config.db无法读取，已原样改名保存为db/" +
+                                   opened.keptAside.filename().string() + "，并新建了配置库。";
+        showstatus(notice);
+        startUpNotices_.push_back(notice);
+    }
+    if (opened.error) {
+        showstatus("配置库无法打开(" + opened.error->text() + ")，设置和统计数据将无法保存！");
+        reportedStoreError_ = opened.error;  // the writes that follow fail alike
+    } else if (opened.readOnly) {
+        showstatus("配置库只能读取不能写入，设置和统计数据将无法保存！");
+    }
     view_.setLabel(0, versionText());
     if (applyStoredStyle) applyStoredStyle();
     InitConfig1();
     InitConfig2();
     startupPass_ = true;
+}
+
+void Application::showStartUpNotices() {
+    std::vector<std::string> notices;
+    notices.swap(startUpNotices_);
+    for (const std::string& notice : notices)
+        host_.messageBox(notice, platform::MessageButtons::Ok);
 }
 
 void Application::onWatchTimer() {
@@ -106,7 +126,7 @@ void Application::onMinuteTimer() {
     rollOverCounters();
     if (monitoring_ != 1) return;
     counters_.addMonitoringTime(60);
-    saveCounters();
+    noteWrite(saveCounters(), true);
 }
 
 void Application::watchPass() {
@@ -144,62 +164,74 @@ void Application::ToggleMonitoring() {
     showstatus(std::string(bigText) + "......");
 }
 
+Application::Loaded Application::loadValue(const SettingKey& key) {
+    Loaded loaded{readSettingValue(key, readSetting(store_, key))};
+    if (loaded.value.state == SettingValue::Unusable &&
+        reportedValues_.emplace(std::string(key.written), loaded.value.text).second) {
+        showstatus("设置\"" + settingCaption(key) + "\"的存储值\"" + loaded.value.text +
+                   "\"无效，已按未设置处理。");
+    }
+    return loaded;
+}
+
 void Application::InitConfig1() {
-    settings_.taobaoid = readSetting(store_, keys::taobaoid);
+    bool phoneMissing = false;
+    for (const SettingKey& key : store::allSettingKeys()) {
+        if (!key.text && !key.number) continue;  // held elsewhere
+        const Loaded loaded = loadValue(key);
+        if (sameKey(key, keys::phonenumber)) phoneMissing = loaded.missing();
+        if (!loaded.missing()) {
+            applySettingValue(settings_, key, loaded.value);
+        } else if (key.whenMissing == store::WhenMissing::UseDefault) {
+            applySettingDefault(settings_, key);
+        }
+    }
     if (settings_.taobaoid.empty()) showstatus("请设置淘宝账号！");
-    for (int label : {3, 16, 19}) view_.setLabel(label, settings_.taobaoid);
-
-    if (auto n = readNumber(store_, keys::smsplatform)) settings_.smsplatform = *n;
-    settings_.SMSPosx = readNumber(store_, keys::smsposx).value_or(defaultNumber(keys::smsposx));
-
-    std::string phone = readSetting(store_, keys::phonenumber);
-    if (phone.empty()) {
-        showstatus("请设置绑定手机号码！");
-    } else {
-        settings_.phonenumber = std::move(phone);
-    }
-    view_.setLabel(4, settings_.phonenumber);
-
-    settings_.fetionlocal = readSetting(store_, keys::fetionlocal);
-    settings_.fetionremote = readSetting(store_, keys::fetionremote);
-    view_.setLabel(15, settings_.fetionlocal);
-    view_.setLabel(10, settings_.fetionremote);
-
-    settings_.qqlocal = readSetting(store_, keys::qqlocal);
-    settings_.qqremote = readSetting(store_, keys::qqremote);
-    view_.setLabel(20, settings_.qqlocal);
-    view_.setLabel(25, settings_.qqremote);
-
-    if (settings_.smsplatform >= 0 && settings_.smsplatform <= 2) {
-        view_.showChannelFrame(settings_.smsplatform);
-    }
-
-    if (auto n = readNumber(store_, keys::filterlongad)) settings_.filterlongad = *n;
-    settings_.longadlength =
-        readNumber(store_, keys::longadlength).value_or(defaultNumber(keys::longadlength));
-    if (auto n = readNumber(store_, keys::filterofflinemsg)) settings_.filterofflinemsg = *n;
-    if (auto n = readNumber(store_, keys::writelog)) settings_.writelog = *n;
-    settings_.notifyowner =
-        readNumber(store_, keys::notifyowner).value_or(defaultNumber(keys::notifyowner));
-    view_.setWriteLogChecked(settings_.writelog == 1);
+    if (phoneMissing) showstatus("请设置绑定手机号码！");
+    showSettings();
 
     // Later reloads (after the settings dialog saves) would otherwise roll back
-    // the counts made since the last save.
+    // the counts made in memory since the last save.
     if (!countersLoaded_) {
         countersLoaded_ = true;
-        for (const auto& c : store::counterKeys()) {
-            if (auto n = readNumber(store_, c.key)) (counters_.*c.group).*c.field = *n;
-        }
-        counters_.todayDate = parseDate(readSetting(store_, keys::todaydate));
-        counters_.curmonthDate = parseDate(readSetting(store_, keys::curmonthdate));
-        rollOverCounters();
+        loadCounters();
     }
 }
 
+void Application::showSettings() {
+    for (int label : {3, 16, 19}) view_.setLabel(label, settings_.taobaoid);
+    view_.setLabel(4, settings_.phonenumber);
+    view_.setLabel(15, settings_.fetionlocal);
+    view_.setLabel(10, settings_.fetionremote);
+    view_.setLabel(20, settings_.qqlocal);
+    view_.setLabel(25, settings_.qqremote);
+    if (settings_.smsplatform >= 0 && settings_.smsplatform <= 2) {
+        view_.showChannelFrame(settings_.smsplatform);
+    }
+    view_.setWriteLogChecked(settings_.writelog == 1);
+}
+
+void Application::loadCounters() {
+    for (const auto& c : store::counterKeys()) {
+        const std::string stored = readSetting(store_, c.key);
+        const SettingValue value = readSettingValue(c.key, stored);
+        std::int32_t& counter = (counters_.*c.group).*c.field;
+        if (value.state == SettingValue::Usable) {
+            counter = value.number;
+        } else if (value.state == SettingValue::Unusable) {
+            showstatus("统计数据" + std::string(c.key.read) + "的存储值\"" + stored +
+                       "\"无效，将以" + std::to_string(counter) + "重新计数。");
+        }
+    }
+    counters_.todayDate = parseDate(readSetting(store_, keys::todaydate));
+    counters_.curmonthDate = parseDate(readSetting(store_, keys::curmonthdate));
+    rollOverCounters();
+}
+
 void Application::InitConfig2() {
-    std::optional<int> stored = readNumber(store_, keys::enabledogonstart);
-    if (!stored) return;
-    monitoring_ = *stored;
+    const Loaded loaded = loadValue(keys::enabledogonstart);
+    if (loaded.missing()) return;
+    monitoring_ = loaded.value.number;
     if (monitoring_ == 1) {
         startMonitoringPass();
         view_.setLabel(1, kBigTextOn);
@@ -213,6 +245,95 @@ void Application::InitConfig2() {
         view_.setButtonCaption(Button::Command3, kCaptionOff);
         view_.setLabel(1, kBigTextOff);
         showstatus(std::string(kBigTextOff) + "...");
+    }
+}
+
+SettingsOutcome Application::changeSettings(const SettingsChange& change) {
+    SettingsOutcome outcome;
+    std::vector<store::ConfigEntry> rows;
+    std::vector<SettingValue> values;
+    bool startSwitch = false;
+    for (const SettingEntry& e : change.entries) {
+        SettingValue value = readSettingValue(e.key, e.value);
+        if (value.state == SettingValue::Unusable) {
+            outcome.refusal = "设置\"" + settingCaption(e.key) + "\"的值\"" + e.value + "\"无效！";
+            return outcome;
+        }
+        rows.push_back({std::string(e.key.propertyType), std::string(e.key.written), e.value});
+        values.push_back(std::move(value));
+        startSwitch =
+            startSwitch || (change.applyStartSwitch && sameKey(e.key, keys::enabledogonstart));
+    }
+    const store::StoreResult written = store_.WriteConfigs(rows);
+    noteWrite(written, false);
+    if (!written) {
+        for (const SettingEntry& e : change.entries) {
+            const std::string caption = settingCaption(e.key);
+            if (std::find(outcome.unsaved.begin(), outcome.unsaved.end(), caption) ==
+                outcome.unsaved.end()) {
+                outcome.unsaved.push_back(caption);
+            }
+        }
+        outcome.storeError = written.error()->text();
+        return outcome;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        applySettingValue(settings_, change.entries[i].key, values[i]);
+    }
+    if (change.reload) {
+        InitConfig1();
+    } else {
+        showSettings();
+    }
+    if (startSwitch) InitConfig2();
+    return outcome;
+}
+
+AccountForm Application::accountForm() {
+    AccountForm form;
+    form.taobaoid = settings_.taobaoid;
+    form.iconOption = settings_.SMSPosx == 55 ? 0 : 1;
+    form.phonenumber = settings_.phonenumber;
+    const SettingValue dog =
+        readSettingValue(keys::enabledogonstart, readSetting(store_, keys::enabledogonstart));
+    if (dog.state == SettingValue::Usable) form.enableDogOnStart = dog.number == 1;
+    // A channel outside 0..2 opens as the SMS channel.
+    form.channel =
+        settings_.smsplatform >= 0 && settings_.smsplatform <= 2 ? settings_.smsplatform : 0;
+    form.fetionlocal = store_.ReadConfig(keys::fetionlocal.propertyType, "fetionlocal");
+    form.fetionremote = store_.ReadConfig(keys::fetionremote.propertyType, "fetionremote");
+    form.qqlocal = store_.ReadConfig(keys::qqlocal.propertyType, "qqlocal");
+    form.qqremote = store_.ReadConfig(keys::qqremote.propertyType, "qqremote");
+    return form;
+}
+
+SettingsOutcome Application::saveAccountForm(const AccountForm& form) {
+    if (auto refusal = checkAccountForm(form)) return {*refusal, {}, {}};
+    return changeSettings(accountFormChange(form));
+}
+
+AdFilterForm Application::adFilterForm() const {
+    return {settings_.filterlongad == 1, settings_.filterofflinemsg == 1,
+            std::to_string(settings_.longadlength)};
+}
+
+SettingsOutcome Application::saveAdFilterForm(const AdFilterForm& form) {
+    if (auto refusal = checkAdFilterForm(form)) return {*refusal, {}, {}};
+    return changeSettings(adFilterFormChange(form));
+}
+
+int Application::storedStyle() {
+    const Loaded loaded = loadValue(keys::newstyle2);
+    return loaded.missing() ? 0 : loaded.value.number;
+}
+
+void Application::rememberStyle(int index, bool byHand) {
+    const store::StoreResult written = store_.WriteConfig(
+        keys::newstyle2.propertyType, keys::newstyle2.written, std::int64_t{index});
+    noteWrite(written, !byHand);
+    if (!written && byHand) {
+        host_.messageBox("风格设置未能保存\n(" + written.error()->text() + ")",
+                         platform::MessageButtons::Ok);
     }
 }
 
@@ -234,10 +355,11 @@ void Application::command2Click() {
 void Application::command4Click() { relay::Command4Click(relay_); }
 
 void Application::toggleWriteLog() {
-    settings_.writelog = settings_.writelog == 1 ? 0 : 1;
+    SettingsChange change;
+    change.entries.push_back({keys::writelog, settings_.writelog == 1 ? "0" : "1"});
+    const SettingsOutcome outcome = changeSettings(change);
     view_.setWriteLogChecked(settings_.writelog == 1);
-    store_.WriteConfig(keys::writelog.propertyType, keys::writelog.written,
-                       std::int64_t{settings_.writelog});
+    if (!outcome.ok()) host_.messageBox(outcome.message(), platform::MessageButtons::Ok);
 }
 
 void Application::clearLogCommand() {
@@ -245,8 +367,24 @@ void Application::clearLogCommand() {
         platform::MessageAnswer::Yes) {
         return;
     }
-    status_.DeleteLog();
+    if (auto failure = status_.DeleteLog()) {
+        host_.messageBox("清除日志信息失败！\n(" + *failure + ")", platform::MessageButtons::Ok);
+        return;
+    }
     showstatus("清除日志信息成功！");
+}
+
+void Application::viewLogCommand(const std::function<bool(const std::filesystem::path&)>& open) {
+    if (!status_.hasLog()) {
+        host_.messageBox(settings_.writelog == 1
+                             ? "暂无日志信息！"
+                             : "暂无日志信息！如需记录日志，请勾选菜单\"工具\"中的\"记录日志\"。",
+                         platform::MessageButtons::Ok);
+        return;
+    }
+    if (!open(status_.logFile())) {
+        host_.messageBox("无法打开日志文件！", platform::MessageButtons::Ok);
+    }
 }
 
 bool Application::ExitApp() {
@@ -255,11 +393,31 @@ bool Application::ExitApp() {
         return false;
     }
     rollOverCounters();
-    saveCounters();
+    const store::StoreResult saved = saveCounters();
+    noteWrite(saved, false);
+    if (!saved) {
+        host_.messageBox("统计数据未能保存！\n(" + saved.error()->text() + ")",
+                         platform::MessageButtons::Ok);
+    }
     return true;
 }
 
-void Application::saveCounters() {
+void Application::EndSession() {
+    rollOverCounters();
+    noteWrite(saveCounters(), true);
+}
+
+void Application::noteWrite(const store::StoreResult& result, bool timed) {
+    if (result) {
+        reportedStoreError_.reset();
+        return;
+    }
+    if (!timed || reportedStoreError_ == result.error()) return;
+    reportedStoreError_ = result.error();
+    showstatus("配置库写入失败(" + result.error()->text() + ")，Pelmo照常工作，稍后再试。");
+}
+
+store::StoreResult Application::saveCounters() {
     std::vector<std::pair<std::string, std::string>> entries;
     for (const auto& c : store::counterKeys()) {
         entries.emplace_back(std::string(c.key.written),
@@ -272,7 +430,7 @@ void Application::saveCounters() {
         entries.emplace_back(std::string(keys::curmonthdate.written),
                              dateText(counters_.curmonthDate));
     }
-    store_.WriteConfigs(store::kTypeTaobao, entries);
+    return store_.WriteConfigs(store::kTypeTaobao, entries);
 }
 
 void Application::rollOverCounters() { counters_.rollOver(host_.localDate(host_.now())); }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/Host.h"
@@ -10,6 +15,8 @@
 #include "relay/RelayContext.h"
 #include "relay/RelayState.h"
 #include "shell/MainView.h"
+#include "shell/SettingsChange.h"
+#include "shell/SettingsForms.h"
 #include "shell/StatusDisplay.h"
 #include "store/ConfigStore.h"
 #include "store/Settings.h"
@@ -28,15 +35,21 @@ std::string versionText();  // "1.0.5"
 // the window model, the monitoring switch and the four timer handlers. Handlers
 // run one at a time on one thread.
 class Application {
-public:
+  public:
     Application(platform::Host& host, platform::Desktop& desktop, MainView& view);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     // The engine's part of the start-up sequence, in order: clear Label(1) and
-    // Label(9), open the store, show the version in Label(0), apply the stored
-    // style (the caller's callback), InitConfig1, InitConfig2, raise startupPass.
+    // Label(9), open the store (saying in the status box when it could not be
+    // opened, is read-only, or was unreadable and kept aside), show the version in
+    // Label(0), apply the stored style (the caller's callback), InitConfig1,
+    // InitConfig2, raise startupPass. Shows no message box, so it always reaches
+    // the main window.
     void startUp(const std::function<void()>& applyStoredStyle = {});
+    // The message boxes start-up has for the owner (an unreadable store kept
+    // aside), shown once; call when the main window is up.
+    void showStartUpNotices();
 
     // Timer handlers.
     void onWatchTimer();    // Timer1, 5000 ms
@@ -48,24 +61,57 @@ public:
     // The watch pass run as monitoring is switched on.
     void startMonitoringPass();
     void ToggleMonitoring();
+    // Loads every setting by walking the key table: a missing or unusable value
+    // takes the key's default or keeps the running one (its whenMissing); an
+    // unusable one is reported once in the status box. Counters are loaded once.
     void InitConfig1();
     void InitConfig2();
     void showstatus(std::string_view message);
+
+    // The one way to change settings, for every dialog and runner. Checks each
+    // value against the key table, stores them all in one transaction, then takes
+    // them into the running settings (reloading everything and applying the
+    // start-up switch when asked). A failed check changes nothing; a
+    // failed write changes nothing running either. The caller tells the owner
+    // (outcome.message()).
+    SettingsOutcome changeSettings(const SettingsChange& change);
+
+    // The settings dialog: the values it opens with, and its save (the dialog's
+    // checks first, then changeSettings).
+    AccountForm accountForm();
+    SettingsOutcome saveAccountForm(const AccountForm& form);
+    // The advertising-filter dialog, likewise.
+    AdFilterForm adFilterForm() const;
+    SettingsOutcome saveAdFilterForm(const AdFilterForm& form);
+
+    // The stored style index (0 to 3; anything else counts as missing: 0).
+    int storedStyle();
+    // Stores the chosen style. A failure goes to a message box when the owner
+    // chose it, to the status box at start-up.
+    void rememberStyle(int index, bool byHand);
 
     // Main-window buttons and menu commands that belong to the core.
     void command1Click();  // ReadAllChats once
     void command2Click();
     void command4Click();
-    void toggleWriteLog();  // "记录日志"
+    void toggleWriteLog();   // "记录日志"
     void clearLogCommand();  // "清空日志"
+    // "查看日志": shows the log with the given viewer; says so when there is no log
+    // yet or the viewer could not be started.
+    void viewLogCommand(const std::function<bool(const std::filesystem::path&)>& open);
 
     // Asks "确认退出程序吗？"; on Yes saves the counters and returns true.
     bool ExitApp();
+    // Every other orderly end (a signal, the console closing, log-off or shutdown,
+    // WM_ENDSESSION): saves the counters without asking. A failure is reported in
+    // the status box.
+    void EndSession();
 
     platform::Host& host() { return host_; }
     platform::Desktop& desktop() { return desktop_; }
-    store::ConfigStore& store() { return store_; }
-    store::Settings& settings() { return settings_; }
+    // Stored values, read-only (the maker's addresses and the like).
+    store::StoredValues& storedValues() { return store_; }
+    const store::Settings& settings() const { return settings_; }
     store::UsageCounters& counters() { return counters_; }
     winaccess::WindowModel& model() { return model_; }
     relay::RelayState& relayState() { return relayState_; }
@@ -74,9 +120,18 @@ public:
     bool startupPass() const { return startupPass_; }
     StatusDisplay& statusDisplay() { return status_; }
 
-private:
+  private:
     // Saves the twelve counters and the dates their groups belong to, in one go.
-    void saveCounters();
+    store::StoreResult saveCounters();
+    // A write's result. A failure of timed work is told in the status box once per
+    // distinct error until a write succeeds again.
+    void noteWrite(const store::StoreResult& result, bool timed);
+    // The stored value of a key as the key takes it; an unusable one is reported
+    // once (per key and value) and counts as missing.
+    struct Loaded;
+    Loaded loadValue(const store::SettingKey& key);
+    void loadCounters();
+    void showSettings();
     // Starts the today / current-month groups afresh when the date has moved on.
     void rollOverCounters();
 
@@ -94,6 +149,9 @@ private:
     // Counters are loaded from the store once; later reloads of the settings keep
     // the counts made in memory since.
     bool countersLoaded_ = false;
+    std::optional<store::StoreError> reportedStoreError_;
+    std::set<std::pair<std::string, std::string>> reportedValues_;
+    std::vector<std::string> startUpNotices_;
     relay::RelayState relayState_;
     relay::ForwardingButtons buttons_;
     winaccess::WatchContext watch_;

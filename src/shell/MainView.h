@@ -9,7 +9,7 @@ enum class Button { Command2, Command3 };
 // What the application core tells its main window. The Qt window and the
 // headless runner implement it.
 class MainView {
-public:
+  public:
     virtual ~MainView() = default;
 
     // Caption of Label(index) of the main window's label array.

@@ -29,9 +29,9 @@ void StatusDisplay::showstatus(std::string_view message, int writelog) {
 
 void StatusDisplay::AppendLog(std::string_view text) {
     const std::filesystem::path file = logFile();
-    // The log folder is the user's switch too: without it nothing is logged.
+    // A fresh install has no log folder yet.
     std::error_code ec;
-    if (!std::filesystem::is_directory(file.parent_path(), ec)) return;
+    std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::binary | std::ios::app);
     if (!out) return;
     std::string line = host_.generalDateTime(host_.now());
@@ -42,11 +42,20 @@ void StatusDisplay::AppendLog(std::string_view text) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void StatusDisplay::DeleteLog() {
+std::optional<std::string> StatusDisplay::DeleteLog() {
     std::error_code ec;
     const std::filesystem::path file = logFile();
-    if (std::filesystem::is_directory(file, ec)) return;  // only ever a file is deleted
+    // Only ever a file is deleted.
+    if (std::filesystem::is_directory(file, ec)) return "log.txt不是文件";
     std::filesystem::remove(file, ec);
+    if (ec) return ec.message();
+    if (std::filesystem::exists(file, ec)) return "文件仍然存在";
+    return std::nullopt;
+}
+
+bool StatusDisplay::hasLog() const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(logFile(), ec);
 }
 
 std::filesystem::path StatusDisplay::logFile() const {

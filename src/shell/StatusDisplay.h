@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,18 +12,23 @@ namespace pelmo::shell {
 
 // The status box and the log file: showstatus, AppendLog, DeleteLog. Never fails.
 class StatusDisplay {
-public:
+  public:
     StatusDisplay(platform::Host& host, MainView& view);
 
     // "[" + date and time + "]" + message + CR LF into the status box (emptied first
     // once it holds more than 500 lines); a log line too when writelog is 1.
     void showstatus(std::string_view message, int writelog);
+    // Appends one log line, creating log/ and the file when missing. A failure
+    // loses only that line.
     void AppendLog(std::string_view text);
-    void DeleteLog();
+    // Deletes the log file; the reason when it is still there afterwards (a
+    // missing file is no failure).
+    std::optional<std::string> DeleteLog();
     std::filesystem::path logFile() const;
+    bool hasLog() const;
     int statusLineCount() const { return statusLineCount_; }
 
-private:
+  private:
     platform::Host& host_;
     MainView& view_;
     int statusLineCount_ = 0;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -21,10 +22,7 @@ struct StatementFinalizer {
 using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-struct Error {
-    int code;
-    std::string message;
-};
+using Error = StoreError;
 
 constexpr char kSqliteHeader[16] = "SQLite format 3";  // with its terminating NUL
 
@@ -46,7 +44,7 @@ constexpr const char* kInsert =
     "VALUES('global', ?1, ?2, ?3)";
 
 // Whether the file may be opened as a database: missing or empty (a new one), or
-// starting with SQLite's header. Anything else is someone else's file.
+// starting with SQLite's header. Anything else is no database of ours.
 bool looksLikeSqliteOrNew(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return true;
@@ -73,6 +71,44 @@ class Transaction {
     sqlite3* db_;
 };
 
+bool isUnreadableDatabase(int code) {
+    return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
+}
+
+std::string dateText(const platform::CivilDate& d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return buf;
+}
+
+// Renames the file (and a journal SQLite left beside it, which must not be played
+// into the fresh store) to a free "<name>.unreadable-<date>[-n]"; the new path, or
+// empty when it could not be moved.
+std::filesystem::path moveAside(const std::filesystem::path& file, const std::string& date) {
+    std::error_code ec;
+    std::filesystem::path target;
+    for (int n = 1; n < 1000; ++n) {
+        std::string name = file.filename().string() + ".unreadable-" + date;
+        if (n > 1) name += "-" + std::to_string(n);
+        target = file.parent_path() / name;
+        if (!std::filesystem::exists(target, ec) && !ec) break;
+        target.clear();
+    }
+    if (target.empty()) return {};
+    std::filesystem::rename(file, target, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::filesystem::path side = file;
+        side += suffix;
+        if (std::filesystem::exists(side, ec)) {
+            std::filesystem::path sideTarget = target;
+            sideTarget += suffix;
+            std::filesystem::rename(side, sideTarget, ec);
+        }
+    }
+    return target;
+}
+
 }  // namespace
 
 struct ConfigStore::Connection {
@@ -85,6 +121,8 @@ struct ConfigStore::Connection {
         db.reset();
     }
 
+    // Opens the file; an existing file that is no readable database is refused
+    // with SQLITE_NOTADB and left as it is.
     std::optional<Error> open() {
         if (!looksLikeSqliteOrNew(file)) {
             return Error{SQLITE_NOTADB, sqlite3_errstr(SQLITE_NOTADB)};
@@ -100,6 +138,10 @@ struct ConfigStore::Connection {
             Error error{rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
             return error;
         }
+        // SQLite reads the header only now: a damaged file shows here.
+        rc = sqlite3_exec(handle.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                          nullptr);
+        if (isUnreadableDatabase(rc)) return Error{rc, sqlite3_errmsg(handle.get())};
         // A read-only or locked file cannot take the table; reads and writes then
         // report for themselves.
         sqlite3_exec(handle.get(), kCreateTable, nullptr, nullptr, nullptr);
@@ -162,18 +204,36 @@ ConfigStore::ConfigStore(platform::Host& host) : host_(host), db_(std::make_uniq
 
 ConfigStore::~ConfigStore() = default;
 
-void ConfigStore::OpenConfigDb(const std::filesystem::path& programFolder) {
+OpenOutcome ConfigStore::OpenConfigDb(const std::filesystem::path& programFolder,
+                                      WhenUnreadable unreadable) {
     folder_ = programFolder;
     db_->close();
     db_->file = programFolder / "db" / "config.db";
-    db_->open();
+    OpenOutcome outcome;
+    outcome.error = db_->open();
+    if (outcome.error && isUnreadableDatabase(outcome.error->code) &&
+        unreadable == WhenUnreadable::MoveAside) {
+        // Someone else's or a damaged file would refuse every save for ever; keep it
+        // for the owner and start afresh.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(db_->file, ec)) {
+            outcome.keptAside = moveAside(db_->file, dateText(host_.localDate(host_.now())));
+            if (!outcome.keptAside.empty()) outcome.error = db_->open();
+        }
+    }
+    outcome.readOnly = db_->db && sqlite3_db_readonly(db_->db.get(), "main") == 1;
+    return outcome;
+}
+
+std::filesystem::path ConfigStore::folder() const {
+    return folder_.empty() ? host_.programFolder() : folder_;
 }
 
 bool ConfigStore::isOpen() const { return db_->db != nullptr; }
 
 std::optional<std::string> ConfigStore::QueryValue(std::string_view sql,
                                                    const std::vector<std::string>& params) {
-    if (db_->ensureOpen(folder_.empty() ? host_.programFolder() : folder_)) return std::nullopt;
+    if (db_->ensureOpen(folder())) return std::nullopt;
     sqlite3_stmt* statement = db_->prepare(sql, params);
     if (!statement) return std::nullopt;
     std::optional<std::string> value;
@@ -186,15 +246,11 @@ std::optional<std::string> ConfigStore::QueryValue(std::string_view sql,
     return value;
 }
 
-bool ConfigStore::ExecuteSql(std::string_view sql, const std::vector<std::string>& params) {
-    std::optional<Error> error = db_->ensureOpen(folder_.empty() ? host_.programFolder() : folder_);
+StoreResult ConfigStore::ExecuteSql(std::string_view sql, const std::vector<std::string>& params) {
+    std::optional<Error> error = db_->ensureOpen(folder());
     if (!error) error = db_->run(sql, params);
-    if (error) {
-        host_.messageBox(std::to_string(error->code) + error->message,
-                         platform::MessageButtons::Ok);
-        return false;
-    }
-    return true;
+    if (error) return *error;
+    return {};
 }
 
 std::string ConfigStore::ReadConfig(std::string_view propertyType, std::string_view propertyName) {
@@ -202,38 +258,48 @@ std::string ConfigStore::ReadConfig(std::string_view propertyType, std::string_v
         .value_or(std::string());
 }
 
-bool ConfigStore::WriteConfig(std::string_view propertyType, std::string_view propertyName,
-                              std::string_view value) {
+std::optional<std::string> ConfigStore::storedValue(std::string_view propertyType,
+                                                    std::string_view propertyName) {
+    return QueryValue(kSelect, {std::string(propertyType), std::string(propertyName)});
+}
+
+StoreResult ConfigStore::WriteConfig(std::string_view propertyType, std::string_view propertyName,
+                                     std::string_view value) {
     return WriteConfigs(propertyType, {{std::string(propertyName), std::string(value)}});
 }
 
-bool ConfigStore::WriteConfig(std::string_view propertyType, std::string_view propertyName,
-                              std::int64_t value) {
+StoreResult ConfigStore::WriteConfig(std::string_view propertyType, std::string_view propertyName,
+                                     std::int64_t value) {
     return WriteConfig(propertyType, propertyName, std::string_view(std::to_string(value)));
 }
 
-bool ConfigStore::WriteConfigs(std::string_view propertyType,
-                               const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::optional<Error> error = db_->ensureOpen(folder_.empty() ? host_.programFolder() : folder_);
+StoreResult ConfigStore::WriteConfigs(
+    std::string_view propertyType,
+    const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::vector<ConfigEntry> rows;
+    rows.reserve(entries.size());
+    for (const auto& [name, value] : entries) {
+        rows.push_back({std::string(propertyType), name, value});
+    }
+    return WriteConfigs(rows);
+}
+
+StoreResult ConfigStore::WriteConfigs(const std::vector<ConfigEntry>& entries) {
+    std::optional<Error> error = db_->ensureOpen(folder());
     if (!error) {
         // The deletion and the insertion stand or fall together, so a failure part
         // way never leaves a key missing.
         Transaction transaction(db_->db.get());
         error = db_->run("BEGIN IMMEDIATE", {});
-        const std::string type(propertyType);
         for (std::size_t i = 0; !error && i < entries.size(); ++i) {
-            const auto& [name, value] = entries[i];
-            error = db_->run(kDelete, {type, name});
-            if (!error) error = db_->run(kInsert, {type, name, value});
+            const ConfigEntry& e = entries[i];
+            error = db_->run(kDelete, {e.propertyType, e.propertyName});
+            if (!error) error = db_->run(kInsert, {e.propertyType, e.propertyName, e.value});
         }
         if (!error) error = db_->run("COMMIT", {});
     }
-    if (error) {
-        host_.messageBox(std::to_string(error->code) + error->message,
-                         platform::MessageButtons::Ok);
-        return false;
-    }
-    return true;
+    if (error) return *error;
+    return {};
 }
 
 }  // namespace pelmo::store

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/Text.h"
+
 namespace pelmo::store {
 namespace {
 
@@ -9,7 +11,8 @@ namespace {
 constexpr CounterKey counter(std::string_view written, std::string_view read,
                              CounterGroup UsageCounters::*group,
                              std::int32_t CounterGroup::*field) {
-    return {{written, read, kTypeTaobao, "0", WhenMissing::KeepInMemory}, group, field};
+    return {
+        {written, read, kTypeTaobao, "0", WhenMissing::KeepInMemory, checks::int32}, group, field};
 }
 
 constexpr std::array kCounterKeys{
@@ -49,5 +52,15 @@ constexpr std::array kSettingKeys{
 
 std::span<const SettingKey> allSettingKeys() { return kSettingKeys; }
 std::span<const CounterKey> counterKeys() { return kCounterKeys; }
+
+const SettingKey* findSettingKey(std::string_view name) {
+    for (const SettingKey& k : kSettingKeys) {
+        if (platform::text::equalsNoCase(k.written, name) ||
+            platform::text::equalsNoCase(k.read, name)) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace pelmo::store

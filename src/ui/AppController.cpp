@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLockFile>
 #include <QUrl>
 
@@ -37,6 +38,12 @@ AppController::~AppController() {
     // close, and the core never calls its view while it is destroyed.
     form_.reset();
     app_.reset();
+}
+
+void AppController::endSession() {
+    if (!app_) return;
+    shell::Application* app = app_.get();
+    gate_.run(HandlerGate::Click, [app] { app->EndSession(); });
 }
 
 bool AppController::acquireInstance() {
@@ -107,7 +114,7 @@ bool AppController::start() {
             form_->refreshButtons();
         });
     });
-    const MakerAddresses addresses(app_->store());
+    const MakerAddresses addresses(app_->storedValues());
     const QUrl home(QString::fromStdString(addresses.homePage()));
     form_->setFooter(home.host().isEmpty() ? home.toString() : home.host(),
                      QString::fromStdString(addresses.contactMail()));
@@ -116,6 +123,19 @@ bool AppController::start() {
     // 14. Centred; then shown.
     form_->centreOnScreen();
     if (options_.showWindow) form_->show();
+    // The boxes of start-up come once the window is up, outside the handler gate,
+    // so the timers go on while one is open.
+    QTimer::singleShot(0, this, [this] {
+        if (app_) app_->showStartUpNotices();
+    });
+    // Every orderly end keeps the counts: a signal or the session's end quits the
+    // event loop without the exit question.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &AppController::endSession, Qt::UniqueConnection);
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::commitDataRequest, this, &AppController::endSession,
+                Qt::UniqueConnection);
+    }
     if (options_.started) options_.started(*form_, *app_);
     return true;
 }

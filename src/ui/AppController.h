@@ -57,6 +57,10 @@ class AppController : public QObject {
     // Timer1 .. Timer4; nullptr before start or for another number.
     QTimer* timer(int number) const;
 
+    // Saves what an orderly end must keep (the counters), without asking; for the
+    // signals, the session's end and anything else that ends the program.
+    void endSession();
+
   signals:
     // The main window was unloaded: the program should end.
     void finished();

@@ -8,6 +8,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "shell/Application.h"
 #include "shell/RecordingView.h"
+#include "store/ConfigStore.h"
 #include "support/FakeHost.h"
 #include "ui/dialogs/DialogWindow.h"
 
@@ -22,10 +23,10 @@ class DialogFixture : public ::testing::Test {
     ui::DialogEnv env() {
         return {app, view, [] { return QStringLiteral("Titanium"); }};
     }
-    std::string stored(std::string_view key) { return app.store().ReadConfig("taobao", key); }
+    std::string stored(std::string_view key) { return seed.ReadConfig("taobao", key); }
     // The letter case of the stored key, "" when there is no row.
     std::string storedSpelling(std::string_view key) {
-        return app.store()
+        return seed
             .QueryValue(
                 "SELECT propertyName FROM config WHERE propertyType = 'taobao' AND "
                 "propertyName = ?",
@@ -42,6 +43,8 @@ class DialogFixture : public ::testing::Test {
     sim::SimDesktop desktop;
     shell::RecordingView view;
     shell::Application app{host, desktop, view};
+    // The same store file, as the owner (or another program) reaches it.
+    store::ConfigStore seed{host};
 };
 
 }  // namespace pelmo::testing

@@ -10,6 +10,7 @@
 #include "LocalHttpServer.h"
 #include "platform/sim/SimDesktop.h"
 #include "shell/Application.h"
+#include "store/ConfigStore.h"
 #include "support/FakeHost.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmSet.h"
@@ -47,6 +48,8 @@ class MenuTest : public ::testing::Test {
     Form1 form;
     shell::Application app{host, desktop, form};
     frm_Menu* menu = nullptr;
+    // The same store file, as the owner (or another program) reaches it.
+    store::ConfigStore seed{host};
 };
 
 TEST_F(MenuTest, BarHasFourCaptionsWhosePopupsOpenBelowThem) {
@@ -69,10 +72,10 @@ TEST_F(MenuTest, BarHasFourCaptionsWhosePopupsOpenBelowThem) {
 TEST_F(MenuTest, WriteLogToggledTwiceStoresBothValuesAndEndsAsItBegan) {
     const bool before = menu->mnuWriteLog->isChecked();
     menu->mnuWriteLog->trigger();
-    EXPECT_EQ(app.store().ReadConfig("taobao", "writelog"), before ? "0" : "1");
+    EXPECT_EQ(seed.ReadConfig("taobao", "writelog"), before ? "0" : "1");
     EXPECT_EQ(menu->mnuWriteLog->isChecked(), !before);
     menu->mnuWriteLog->trigger();
-    EXPECT_EQ(app.store().ReadConfig("taobao", "writelog"), before ? "1" : "0");
+    EXPECT_EQ(seed.ReadConfig("taobao", "writelog"), before ? "1" : "0");
     EXPECT_EQ(menu->mnuWriteLog->isChecked(), before);
 }
 
@@ -101,8 +104,9 @@ TEST_F(MenuTest, ClearLogAsksFirstAndReportsEvenWithoutAFile) {
 TEST_F(MenuTest, ViewLogOpensTheLogFileWhenThereIsOne) {
     menu->mnuViewLog->trigger();
     EXPECT_TRUE(host.openedUrls.empty()) << "no log file: nothing to show";
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes.back().text.rfind("暂无日志信息！", 0), 0u) << "and the owner is told";
 
-    std::filesystem::create_directories(app.statusDisplay().logFile().parent_path());
     menu->mnuWriteLog->trigger();  // logging on: the next status line starts the file
     app.showstatus("logged");
     menu->mnuViewLog->trigger();
@@ -120,7 +124,7 @@ TEST_F(MenuTest, HelpOpensTheShippedPageAndHomePageTheMakersAddress) {
 
     menu->mnuHomePage->trigger();
     EXPECT_EQ(host.openedUrls.back(), "http://www.pelmo.example/taobao.html");
-    app.store().WriteConfig("global", "serviceurl", "");
+    seed.WriteConfig("global", "serviceurl", "");
     menu->mnuHomePage->trigger();
     EXPECT_EQ(host.openedUrls.size(), 2u) << "no address: nothing is opened";
 }
@@ -143,7 +147,7 @@ TEST_F(MenuTest, DialogsOpenOnceAndComeToTheFrontWhenOpenedAgain) {
 
 TEST_F(MenuTest, DialogsTakeTheStyleCurrentWhenTheyLoad) {
     frmSet* before = menu->showSettings();
-    form.applyStyle(3);
+    form.applyStyle(3, true);
     frmAdSet* after = menu->showAdFilter();
     EXPECT_TRUE(after->caption()->skinPath().endsWith(QStringLiteral("Skins/Valentine")));
     EXPECT_TRUE(before->caption()->skinPath().endsWith(QStringLiteral("Skins/Titanium")))
@@ -166,13 +170,13 @@ TEST_F(MenuTest, AboutBoxIsModalWithVersionAndLinks) {
 TEST_F(MenuTest, LatestVersionReportsInTheStatusBox) {
     testing::LocalHttpServer server;
     server.respond(200, "<html><body>ver:1.0.6</body></html>");
-    app.store().WriteConfig("global", "serviceurl", server.baseUrl().toStdString());
+    seed.WriteConfig("global", "serviceurl", server.baseUrl().toStdString());
     QSignalSpy done(&menu->versionCheck(), &VersionCheck::checkFinished);
     menu->mnuVer->trigger();
     ASSERT_TRUE(done.wait(10000));
     EXPECT_TRUE(contains(statusBox(), "发现新版本1.0.6,请及时更新！"));
 
-    app.store().WriteConfig("global", "serviceurl", "");
+    seed.WriteConfig("global", "serviceurl", "");
     menu->mnuVer->trigger();
     EXPECT_TRUE(contains(statusBox(), std::string(VersionCheck::kNoServiceMessage)));
 }

@@ -6,6 +6,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "shell/Application.h"
 #include "shell/RecordingView.h"
+#include "store/ConfigStore.h"
 #include "support/FakeHost.h"
 #include "ui/simwindow/SimDesktopWindow.h"
 #include "ui/simwindow/SimPrograms.h"
@@ -25,7 +26,7 @@ class SimDesktopWindowTest : public ::testing::Test {
     }
 
     void store(const char* key, const char* value) {
-        app.store().WriteConfig("taobao", key, value);
+        store::ConfigStore(host).WriteConfig("taobao", key, value);
     }
     // One round of the core's timers, with the desktop moving on between them.
     void tick() {

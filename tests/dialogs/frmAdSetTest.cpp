@@ -19,6 +19,8 @@ class frmAdSetTest : public testing::DialogFixture {
     }
 };
 
+// The length is checked only with the long filter on; a failed check changes
+// nothing, neither stored nor running.
 TEST_F(frmAdSetTest, SaveChecksTheLengthOnlyWithTheLongFilterOn) {
     struct Case {
         bool longFilter;
@@ -38,8 +40,12 @@ TEST_F(frmAdSetTest, SaveChecksTheLengthOnlyWithTheLongFilterOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.longFilter ? "on, " : "off, ") + c.length);
-        app.store().ExecuteSql("DELETE FROM config", {});
-        app.settings() = {};
+        shell::SettingsChange reset;
+        reset.entries = {{store::keys::filterlongad, "0"},
+                         {store::keys::filterofflinemsg, "0"},
+                         {store::keys::longadlength, "100"}};
+        ASSERT_TRUE(app.changeSettings(reset).ok());
+        ASSERT_TRUE(seed.ExecuteSql("DELETE FROM config", {}));
         host.boxes.clear();
         auto dialog = open();
         dialog->chkLongAd->setChecked(c.longFilter);
@@ -49,12 +55,14 @@ TEST_F(frmAdSetTest, SaveChecksTheLengthOnlyWithTheLongFilterOn) {
         dialog->cmdSave_Click();
 
         EXPECT_EQ(boxTexts(), c.boxes);
-        // The switches are stored and in force whatever the length check says.
-        EXPECT_EQ(stored("filterlongad"), c.longFilter ? "1" : "0");
-        EXPECT_EQ(storedSpelling("filterlongad"), "FilterLongAd");
-        EXPECT_EQ(stored("filterofflinemsg"), "1");
-        EXPECT_EQ(app.settings().filterlongad, c.longFilter ? 1 : 0);
-        EXPECT_EQ(app.settings().filterofflinemsg, 1);
+        const bool saved = c.boxes.empty();
+        EXPECT_EQ(stored("filterlongad"), saved ? (c.longFilter ? "1" : "0") : "");
+        if (saved) {
+            EXPECT_EQ(storedSpelling("filterlongad"), "FilterLongAd");
+        }
+        EXPECT_EQ(stored("filterofflinemsg"), saved ? "1" : "");
+        EXPECT_EQ(app.settings().filterlongad, saved && c.longFilter ? 1 : 0);
+        EXPECT_EQ(app.settings().filterofflinemsg, saved ? 1 : 0);
         EXPECT_EQ(stored("longadlength"), c.storedLength);
         EXPECT_EQ(app.settings().longadlength, c.runningLength);
     }
@@ -65,9 +73,7 @@ TEST_F(frmAdSetTest, OpensWithTheRunningFilters) {
     EXPECT_FALSE(plain->chkLongAd->isChecked());
     EXPECT_EQ(plain->txtLongAdLength->text(), "100");
 
-    app.settings().filterlongad = 1;
-    app.settings().filterofflinemsg = 1;
-    app.settings().longadlength = 64;
+    ASSERT_TRUE(app.saveAdFilterForm({true, true, "64"}).ok());
     auto dialog = open();
     EXPECT_TRUE(dialog->chkLongAd->isChecked());
     EXPECT_TRUE(dialog->chkOfflineMsg->isChecked());

@@ -22,7 +22,9 @@ class frmSetTest : public testing::DialogFixture {
     }
 };
 
-TEST_F(frmSetTest, FailedChecksStopTheSaveAfterWhatCameBefore) {
+// A failed check changes nothing: the owner never finds forwarding switched to a
+// channel the dialog did not save.
+TEST_F(frmSetTest, FailedChecksChangeNothing) {
     struct Case {
         const char* name;
         const char* account;
@@ -31,42 +33,26 @@ TEST_F(frmSetTest, FailedChecksStopTheSaveAfterWhatCameBefore) {
         const char* fetionLocal;
         const char* fetionRemote;
         Strings boxes;
-        Strings storedKeys;  // keys with a row after the save
     };
     const Case cases[] = {
-        {"empty account", "", 0, "13800000000", "f1", "f2", {"淘宝账号不能为空！"}, {}},
-        {"channel 0 without phone",
-         "shop1",
-         0,
-         "",
-         "",
-         "",
-         {"电话号码不能为空！"},
-         {"taobaoid", "enabledogonstart", "smsposx"}},
+        {"empty account", "", 0, "13800000000", "f1", "f2", {"淘宝账号不能为空！"}},
+        {"channel 0 without phone", "shop1", 0, "", "", "", {"电话号码不能为空！"}},
         {"channel 1 without accounts",
          "shop1",
          1,
          "13800000000",
          "",
          "",
-         {"飞信本地账号不能为空！"},
-         {"taobaoid", "enabledogonstart"}},
-        {"channel 1 without mobile account",
-         "shop1",
-         1,
-         "",
-         "f1",
-         "",
-         {"飞信移动账号不能为空！"},
-         {"taobaoid", "enabledogonstart"}},
+         {"飞信本地账号不能为空！"}},
+        {"channel 1 without mobile account", "shop1", 1, "", "f1", "", {"飞信移动账号不能为空！"}},
     };
     const char* keys[] = {"taobaoid",    "enabledogonstart", "smsposx",    "phonenumber",
                           "fetionlocal", "fetionremote",     "smsplatform"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app.store().ExecuteSql("DELETE FROM config", {});
-        app.store().WriteConfig("taobao", "smsplatform", "2");
-        app.settings().smsplatform = 2;
+        ASSERT_TRUE(seed.ExecuteSql("DELETE FROM config", {}));
+        ASSERT_TRUE(seed.WriteConfig("taobao", "smsplatform", "2"));
+        app.InitConfig1();
         auto dialog = open();
         dialog->txtTaobaoID->setText(c.account);
         dialog->chkEnableDogOnStart->setChecked(true);
@@ -75,32 +61,46 @@ TEST_F(frmSetTest, FailedChecksStopTheSaveAfterWhatCameBefore) {
         dialog->txtPhoneNumber->setText(c.phone);
         dialog->txtFetionLocal->setText(c.fetionLocal);
         dialog->txtFetionRemote->setText(c.fetionRemote);
-        view.channelFrame = 2;
 
         dialog->cmdSave_Click();
 
         EXPECT_EQ(boxTexts(), c.boxes);
         Strings withRows;
         for (const char* key : keys)
-            if (!stored(key).empty() && std::string(key) != "smsplatform") withRows.push_back(key);
-        EXPECT_EQ(withRows, c.storedKeys);
+            if (!stored(key).empty()) withRows.push_back(key);
+        EXPECT_EQ(withRows, Strings{"smsplatform"});
         EXPECT_EQ(stored("smsplatform"), "2") << "the stored channel stays";
         EXPECT_EQ(view.channelFrame, 2) << "the main window's frames are not switched";
-        if (!c.storedKeys.empty()) {
-            EXPECT_EQ(app.settings().taobaoid, c.account);
-            EXPECT_EQ(app.settings().smsplatform, c.channel) << "forwarding uses the new channel";
-            EXPECT_EQ(stored("enabledogonstart"), "1");
-        }
-        if (c.channel == 0 && !c.storedKeys.empty()) {
-            EXPECT_EQ(stored("smsposx"), "55");
-            EXPECT_EQ(app.settings().SMSPosx, 55);
-        }
+        EXPECT_EQ(app.settings().smsplatform, 2) << "forwarding keeps its channel";
+        EXPECT_EQ(app.settings().taobaoid, "");
+        EXPECT_EQ(app.settings().SMSPosx, 125);
         EXPECT_EQ(app.monitoring(), 0) << "InitConfig2 does not run";
     }
 }
 
+// "参数设置成功!" only when everything was stored.
+TEST_F(frmSetTest, AFailedWriteSaysWhatWasNotSaved) {
+    auto dialog = open();
+    dialog->txtTaobaoID->setText("shop1");
+    dialog->radioPlatform[0]->setChecked(true);
+    dialog->txtPhoneNumber->setText("13800000000");
+    ASSERT_TRUE(seed.ExecuteSql("BEGIN EXCLUSIVE", {}));
+    dialog->cmdSave_Click();
+    ASSERT_TRUE(seed.ExecuteSql("COMMIT", {}));
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text,
+              "以下设置未能保存，仍按原设置运行：淘宝账号、启动即启用Pelmo监视、移动旺旺图标位置、"
+              "手机账号、信息转发方式\n(5database is locked)");
+    EXPECT_EQ(app.settings().taobaoid, "");
+    EXPECT_EQ(stored("taobaoid"), "");
+
+    dialog->cmdSave_Click();
+    EXPECT_EQ(host.boxes.back().text, "参数设置成功!");
+    EXPECT_EQ(app.settings().taobaoid, "shop1");
+}
+
 TEST_F(frmSetTest, SuccessfulSaveStoresReloadsAndAppliesTheStartSwitch) {
-    app.store().WriteConfig("taobao", "fetionlocal", "old-local");
+    ASSERT_TRUE(seed.WriteConfig("taobao", "fetionlocal", "old-local"));
     auto dialog = open();
     EXPECT_EQ(dialog->txtFetionLocal->text(), "old-local");
     dialog->txtTaobaoID->setText(" ");  // a blank account is an account
@@ -128,8 +128,8 @@ TEST_F(frmSetTest, SuccessfulSaveStoresReloadsAndAppliesTheStartSwitch) {
 }
 
 TEST_F(frmSetTest, StoredQqChannelOpensTheHiddenQqOption) {
-    app.store().WriteConfig("taobao", "smsplatform", "2");
-    app.store().WriteConfig("taobao", "taobaoid", "shop1");
+    ASSERT_TRUE(seed.WriteConfig("taobao", "smsplatform", "2"));
+    ASSERT_TRUE(seed.WriteConfig("taobao", "taobaoid", "shop1"));
     app.InitConfig1();
     auto dialog = open();
     EXPECT_TRUE(dialog->radioPlatform[2]->isChecked());
@@ -148,10 +148,11 @@ TEST_F(frmSetTest, StoredQqChannelOpensTheHiddenQqOption) {
 }
 
 TEST_F(frmSetTest, OpensWithTheRunningSettings) {
-    app.settings().taobaoid = "shop1";
-    app.settings().phonenumber = "13800000000";
+    ASSERT_TRUE(seed.WriteConfig("taobao", "taobaoid", "shop1"));
+    ASSERT_TRUE(seed.WriteConfig("taobao", "phonenumber", "13800000000"));
     for (int posx : {55, 125, 0}) {
-        app.settings().SMSPosx = posx;
+        ASSERT_TRUE(seed.WriteConfig("taobao", "smsposx", std::int64_t{posx}));
+        app.InitConfig1();
         auto dialog = open();
         EXPECT_EQ(dialog->txtTaobaoID->text(), "shop1");
         EXPECT_EQ(dialog->txtPhoneNumber->text(), "13800000000");

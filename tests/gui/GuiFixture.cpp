@@ -38,7 +38,7 @@ void GuiFixture::storeBefore(const std::string& type, const std::string& key,
 }
 
 std::string GuiFixture::stored(const std::string& type, const std::string& key) {
-    return app().store().ReadConfig(type, key);
+    return app().storedValues().storedValue(type, key).value_or("");
 }
 
 std::unique_ptr<ui::AppController> makeController(platform::Desktop& desktop,

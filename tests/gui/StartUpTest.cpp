@@ -1,7 +1,14 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
 
 #include "GuiFixture.h"
 #include "shell/Application.h"
@@ -57,7 +64,8 @@ TEST_F(StartUpTest, TimersRunAtTheirIntervals) {
     EXPECT_TRUE(app().startupPass());
 }
 
-TEST_F(StartUpTest, StoredStyleIndexIsAppliedAndStoredBackUnchanged) {
+// An index the styles do not have counts as missing: Titanium, stored as 0.
+TEST_F(StartUpTest, StoredStyleIndexIsAppliedAndStoredBack) {
     struct Case {
         const char* stored;
         const char* style;
@@ -65,8 +73,8 @@ TEST_F(StartUpTest, StoredStyleIndexIsAppliedAndStoredBackUnchanged) {
         int checked;
     };
     const Case cases[] = {
-        {"2", "BoilerRoom", "2", 2}, {"3", "Valentine", "3", 3},  {"7", "Titanium", "7", 0},
-        {"-1", "Titanium", "-1", 0}, {"abc", "Titanium", "0", 0},
+        {"2", "BoilerRoom", "2", 2}, {"3", "Valentine", "3", 3},  {"7", "Titanium", "0", 0},
+        {"-1", "Titanium", "0", 0},  {"abc", "Titanium", "0", 0},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -96,6 +104,49 @@ TEST_F(StartUpTest, StoredSettingsShowInTheChannelFrame) {
     EXPECT_EQ(f.label(20)->text(), "10001");
     EXPECT_EQ(f.label(1)->text(), "Pelmo已停止监视");
     EXPECT_TRUE(statusLines().filter("请设置").isEmpty());
+}
+
+// Start-up always reaches the main window; a store that cannot be opened is said
+// in the status box, not in a box that holds everything.
+TEST_F(StartUpTest, AStoreThatCannotBeOpenedStillGivesTheMainWindow) {
+    std::filesystem::create_directories(folder_ / "db" / "config.db" / "x");
+    startProgram();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const QStringList lines = statusLines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains("配置库无法打开(14unable to open database file)"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("]请设置淘宝账号！"));
+}
+
+// The old file is kept under a new name; the owner is told in the status box at
+// once and in one box once the window is up.
+TEST_F(StartUpTest, AnUnreadableStoreIsKeptAsideAndSaidOnceTheWindowShows) {
+    std::filesystem::create_directories(folder_ / "db");
+    std::ofstream(folder_ / "db" / "config.db", std::ios::binary) << "Standard Jet DB";
+    startProgram();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no box during start-up";
+    EXPECT_TRUE(statusLines()[0].contains("已原样改名保存为db/config.db.unreadable-"));
+
+    QString boxText;
+    int boxes = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxText = box->text();
+            ++boxes;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start(10);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(boxText.contains("db/config.db.unreadable-")) << boxText.toStdString();
+    EXPECT_EQ(stored("global", "newstyle2"), "0") << "the fresh store takes writes";
 }
 
 }  // namespace

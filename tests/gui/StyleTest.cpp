@@ -54,7 +54,7 @@ TEST_F(StyleTest, BlueTurnsTheStatusFramesAndTheMenuBarBlue) {
 }
 
 TEST_F(StyleTest, ValentineShowsBlackStatusTextOnPalePink) {
-    form().applyStyle(3);
+    form().applyStyle(3, true);
     ui::Form1& f = form();
     const QColor pink(250, 220, 202);
     EXPECT_EQ(f.statusBox()->palette().color(QPalette::Text), QColor(Qt::black));
@@ -79,7 +79,7 @@ TEST_F(StyleTest, EveryStyleHasItsOwnLookAndWhiteLabels) {
                  {3, {226, 193, 166}, Qt::black}};
     QSet<QRgb> formBacks;
     for (const auto& c : cases) {
-        form().applyStyle(c.index);
+        form().applyStyle(c.index, true);
         ui::Form1& f = form();
         EXPECT_EQ(back(f.frame(2)), c.frameBack) << c.index;
         EXPECT_EQ(f.statusBox()->palette().color(QPalette::Text), c.statusFore) << c.index;

@@ -115,6 +115,24 @@ TEST_F(RunnerTest, UserActionsWaitForTheHandlerThatBlocks) {
               status.end());
 }
 
+// A settings event while the program runs goes through the same door as the
+// settings dialog: checked, stored, loaded again, and the start-up switch applied.
+TEST_F(RunnerTest, SettingsWhileRunningAreCheckedStoredAndApplied) {
+    play(R"({"at":0,"do":"settings","values":{"taobaoid":"shop1","phonenumber":"13800000000"}}
+{"at":0,"do":"start"}
+{"at":1000,"do":"settings","values":{"enabledogonstart":1,"longadlength":30}}
+{"at":2000,"do":"settings","values":{"smsplatform":3,"writelog":1}}
+{"at":3000,"do":"end"}
+)");
+    ASSERT_NE(runner->application(), nullptr);
+    EXPECT_EQ(runner->application()->monitoring(), 1);
+    EXPECT_EQ(runner->application()->settings().longadlength, 30);
+    EXPECT_EQ(runner->application()->settings().smsplatform, 0) << "refused whole";
+    EXPECT_EQ(runner->application()->settings().writelog, 0);
+    EXPECT_THAT(texts("status"), testing::Contains("Pelmo已启动监视..."));
+    EXPECT_THAT(notices, ElementsAre("settings: 设置\"信息转发方式\"的值\"3\"无效！"));
+}
+
 TEST_F(RunnerTest, EventsBeforeStartAreReportedAndSkipped) {
     play(R"(
 {"at":0,"do":"monitoring.toggle"}

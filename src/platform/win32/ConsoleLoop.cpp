@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/win32/AnsiText.h"
 
@@ -14,7 +15,71 @@ bool isConsole(HANDLE h) {
     return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
 }
 
+// The console control handler runs on a thread of its own and can reach only
+// these: it asks the loop to end and waits (bounded) until the loop has saved.
+HANDLE endRequested = nullptr;
+HANDLE endDone = nullptr;
+
+BOOL WINAPI onConsoleControl(DWORD) {
+    if (!endRequested) return FALSE;
+    SetEvent(endRequested);
+    // The system ends the process soon after a close, log-off or shutdown event
+    // returns; give the loop time to finish the end handler first.
+    WaitForSingleObject(endDone, 4000);
+    return TRUE;
+}
+
+struct EventHandle {
+    HANDLE h = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ~EventHandle() {
+        if (h) CloseHandle(h);
+    }
+    EventHandle() = default;
+    EventHandle(const EventHandle&) = delete;
+    EventHandle& operator=(const EventHandle&) = delete;
+};
+
 }  // namespace
+
+// A hidden top-level window: a program that uses user32 hears of log-off and
+// shutdown through WM_ENDSESSION to its windows, not through the console.
+struct EndWindow {
+    static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == WM_QUERYENDSESSION) return TRUE;
+        if (msg == WM_ENDSESSION) {
+            auto* loop = reinterpret_cast<TimerLoop*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+            if (wParam && loop) loop->end();
+            return 0;
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+
+    explicit EndWindow(TimerLoop* loop) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &EndWindow::proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"PelmoConsoleEnd";
+        RegisterClassW(&wc);
+        hwnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+        if (hwnd) SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(loop));
+    }
+    ~EndWindow() {
+        if (hwnd) DestroyWindow(hwnd);
+    }
+    EndWindow(const EndWindow&) = delete;
+    EndWindow& operator=(const EndWindow&) = delete;
+
+    HWND hwnd = nullptr;
+};
+
+void TimerLoop::onEnd(std::function<void()> handler) { endHandler_ = std::move(handler); }
+
+void TimerLoop::end() {
+    if (ended_) return;
+    ended_ = true;
+    if (endHandler_) endHandler_();
+}
 
 void TimerLoop::every(std::chrono::milliseconds interval, std::function<void()> handler) {
     timers_.push_back({interval, std::move(handler), {}});
@@ -53,7 +118,21 @@ void TimerLoop::run() {
     const auto start = Clock::now();
     for (auto& t : timers_) t.due = start + t.interval;
 
-    for (bool running = true; running;) {
+    EventHandle requested;
+    EventHandle done;
+    std::unique_ptr<EndWindow> window;
+    if (endHandler_) {
+        endRequested = requested.h;
+        endDone = done.h;
+        SetConsoleCtrlHandler(onConsoleControl, TRUE);
+        window = std::make_unique<EndWindow>(this);
+    }
+    HANDLE waitFor[2] = {};
+    DWORD waitCount = 0;
+    if (console) waitFor[waitCount++] = in;
+    if (endHandler_) waitFor[waitCount++] = requested.h;
+
+    for (bool running = true; running && !ended_;) {
         auto next = std::min_element(timers_.begin(), timers_.end(),
                                      [](const Timer& a, const Timer& b) { return a.due < b.due; });
         const auto now = Clock::now();
@@ -73,14 +152,25 @@ void TimerLoop::run() {
                       std::chrono::duration_cast<std::chrono::milliseconds>(next->due - now)
                           .count() +
                       1);
-        const DWORD woke = MsgWaitForMultipleObjects(console ? 1 : 0, console ? &in : nullptr,
+        const DWORD woke = MsgWaitForMultipleObjects(waitCount, waitCount ? waitFor : nullptr,
                                                      FALSE, timeout, QS_ALLINPUT);
         if (console && woke == WAIT_OBJECT_0) running = serveConsole();
+        if (endHandler_ && woke == WAIT_OBJECT_0 + waitCount - 1) {
+            end();
+            SetEvent(done.h);
+        }
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
+    }
+    if (endHandler_) {
+        SetConsoleCtrlHandler(onConsoleControl, FALSE);
+        endRequested = nullptr;
+        endDone = nullptr;
+        // A control event that came after the end still finds the loop done.
+        SetEvent(done.h);
     }
     if (console) SetConsoleMode(in, savedMode);
 }

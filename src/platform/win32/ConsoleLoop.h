@@ -18,7 +18,13 @@ class TimerLoop {
     // Gets each character typed at the console (Ctrl+C arrives as 3); returns false
     // to end the loop. Without a console, nothing is read.
     void onKey(std::function<bool(wchar_t)> handler);
-    // Runs until the key handler ends it (for ever without a console).
+    // Gets the orderly ends that come from outside: the console window closing,
+    // Ctrl+Break (and Ctrl+C without a console), log-off and shutdown (console
+    // control events, and WM_ENDSESSION to a hidden window of the loop). Runs on
+    // the loop's thread, once; the loop ends afterwards.
+    void onEnd(std::function<void()> handler);
+    // Runs until the key handler ends it or the program is ended from outside (for
+    // ever without a console).
     void run();
 
   private:
@@ -31,6 +37,11 @@ class TimerLoop {
 
     std::vector<Timer> timers_;
     std::function<bool(wchar_t)> keyHandler_;
+    std::function<void()> endHandler_;
+    bool ended_ = false;
+
+    friend struct EndWindow;
+    void end();
 };
 
 // Writes UTF-8 lines to standard output: as Unicode to a console window, as UTF-8

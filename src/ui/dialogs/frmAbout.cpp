@@ -9,7 +9,8 @@
 namespace pelmo::ui {
 
 frmAbout::frmAbout(DialogEnv env, QWidget* parent)
-    : DialogWindow(std::move(env), QStringLiteral("关于"), parent), addresses_(env_.app.store()) {
+    : DialogWindow(std::move(env), QStringLiteral("关于"), parent),
+      addresses_(env_.app.storedValues()) {
     setObjectName("frmAbout");
     setWindowModality(Qt::ApplicationModal);
     setSizeTwips(6600, 3900);

@@ -3,14 +3,11 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "platform/Text.h"
-#include "store/SettingKeys.h"
+#include "shell/Application.h"
 #include "ui/skin/ControlType.h"
 #include "ui/skin/ctrl_SkinableButton.h"
 
 namespace pelmo::ui {
-
-namespace keys = store::keys;
 
 frmAdSet::frmAdSet(DialogEnv env, QWidget* parent)
     : DialogWindow(std::move(env), QStringLiteral("广告过滤设置"), parent) {
@@ -53,38 +50,18 @@ frmAdSet::frmAdSet(DialogEnv env, QWidget* parent)
     skin();
     cmdSave->Refresh();
     cmdExit->Refresh();
-    const store::Settings& s = env_.app.settings();
-    if (s.filterlongad == 1) chkLongAd->setChecked(true);
-    if (s.filterofflinemsg == 1) chkOfflineMsg->setChecked(true);
-    txtLongAdLength->setText(QString::number(s.longadlength));
+    const shell::AdFilterForm form = env_.app.adFilterForm();
+    if (form.longAd) chkLongAd->setChecked(true);
+    if (form.offlineMsg) chkOfflineMsg->setChecked(true);
+    txtLongAdLength->setText(QString::fromStdString(form.length));
 }
 
 void frmAdSet::cmdSave_Click() {
-    shell::Application& app = env_.app;
-    store::Settings& s = app.settings();
-    auto write = [&app](const store::SettingKey& key, std::string_view value) {
-        app.store().WriteConfig(key.propertyType, key.written, value);
-    };
-    auto message = [&app](const char* text) {
-        app.host().messageBox(text, platform::MessageButtons::Ok);
-    };
-
-    s.filterlongad = chkLongAd->isChecked() ? 1 : 0;
-    write(keys::filterlongad, std::to_string(s.filterlongad));
-    s.filterofflinemsg = chkOfflineMsg->isChecked() ? 1 : 0;
-    write(keys::filterofflinemsg, std::to_string(s.filterofflinemsg));
-
-    const std::string length = txtLongAdLength->text().toStdString();
-    const auto number = platform::text::parseWholeNumber(length);
-    if (s.filterlongad == 1) {
-        if (!number) return message("过滤信息长度请填入数字！");
-        if (*number <= 20) return message("过滤信息长度请填入大于20的数字！");
-    }
-    // With the filter off a length that is no number cannot become the running
-    // threshold, so neither it nor the stored one changes.
-    if (!number) return;
-    write(keys::longadlength, length);
-    s.longadlength = *number;
+    const shell::SettingsOutcome outcome =
+        env_.app.saveAdFilterForm({chkLongAd->isChecked(), chkOfflineMsg->isChecked(),
+                                   txtLongAdLength->text().toStdString()});
+    // A successful save is not confirmed.
+    if (!outcome.ok()) env_.app.host().messageBox(outcome.message(), platform::MessageButtons::Ok);
 }
 
 void frmAdSet::mouseMoveEvent(QMouseEvent* event) {

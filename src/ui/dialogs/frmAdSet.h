@@ -17,9 +17,10 @@ class frmAdSet : public DialogWindow {
   public:
     explicit frmAdSet(DialogEnv env, QWidget* parent = nullptr);
 
-    // Stores both switches, then (with the long filter on) checks the length: not a
-    // whole number or not above 20 shows its message and keeps the stored and
-    // running length. With the filter off a length that is no number is left alone.
+    // With the long filter on, checks the length first (a whole number above 20);
+    // a failed check or write shows its message and changes nothing. Otherwise
+    // stores and applies both switches and the length (with the filter off, a
+    // length that is no usable number is left as it was).
     void cmdSave_Click();
 
     QCheckBox* chkLongAd;

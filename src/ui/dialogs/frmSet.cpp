@@ -4,15 +4,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "platform/Text.h"
-#include "store/SettingKeys.h"
+#include "shell/Application.h"
 #include "ui/dialogs/ToolStripPicture.h"
 #include "ui/skin/ControlType.h"
 #include "ui/skin/ctrl_SkinableButton.h"
 
 namespace pelmo::ui {
-
-namespace keys = store::keys;
 
 namespace {
 
@@ -158,25 +155,17 @@ void frmSet::buildControls() {
 }
 
 void frmSet::fill() {
-    shell::Application& app = env_.app;
-    const store::Settings& s = app.settings();
-    txtTaobaoID->setText(QString::fromStdString(s.taobaoid));
-    smsOption[s.SMSPosx == 55 ? 0 : 1]->setChecked(true);
-    txtPhoneNumber->setText(QString::fromStdString(s.phonenumber));
-    const std::string dog =
-        app.store().ReadConfig(keys::enabledogonstart.propertyType, keys::enabledogonstart.read);
-    if (!dog.empty()) chkEnableDogOnStart->setChecked(platform::text::leadingNumber(dog) == 1);
-    // A channel outside 0..2 opens as the SMS channel.
-    const int channel = s.smsplatform >= 0 && s.smsplatform <= 2 ? s.smsplatform : 0;
-    radioPlatform[static_cast<std::size_t>(channel)]->setChecked(true);
-    auto stored = [&app](const store::SettingKey& key, std::string_view readAs) {
-        return QString::fromStdString(app.store().ReadConfig(key.propertyType, readAs));
-    };
-    txtFetionLocal->setText(stored(keys::fetionlocal, "fetionlocal"));
-    txtFetionRemote->setText(stored(keys::fetionremote, "fetionremote"));
-    txtQQLocal->setText(stored(keys::qqlocal, "qqlocal"));
-    txtQQRemote->setText(stored(keys::qqremote, "qqremote"));
-    showPlatformFrame(channel);
+    const shell::AccountForm form = env_.app.accountForm();
+    txtTaobaoID->setText(QString::fromStdString(form.taobaoid));
+    smsOption[form.iconOption == 0 ? 0 : 1]->setChecked(true);
+    txtPhoneNumber->setText(QString::fromStdString(form.phonenumber));
+    if (form.enableDogOnStart) chkEnableDogOnStart->setChecked(*form.enableDogOnStart);
+    radioPlatform[static_cast<std::size_t>(form.channel)]->setChecked(true);
+    txtFetionLocal->setText(QString::fromStdString(form.fetionlocal));
+    txtFetionRemote->setText(QString::fromStdString(form.fetionremote));
+    txtQQLocal->setText(QString::fromStdString(form.qqlocal));
+    txtQQRemote->setText(QString::fromStdString(form.qqremote));
+    showPlatformFrame(form.channel);
 }
 
 void frmSet::showPlatformFrame(int channel) {
@@ -191,53 +180,23 @@ void frmSet::showPlatformFrame(int channel) {
     }
 }
 
-void frmSet::message(const char* text) {
+void frmSet::message(const std::string& text) {
     env_.app.host().messageBox(text, platform::MessageButtons::Ok);
 }
 
 void frmSet::cmdSave_Click() {
-    shell::Application& app = env_.app;
-    store::ConfigStore& store = app.store();
-    store::Settings& s = app.settings();
-    auto write = [&store](const store::SettingKey& key, std::string_view value) {
-        store.WriteConfig(key.propertyType, key.written, value);
-    };
-
-    // "Empty" is exactly empty: a box of blanks counts as filled.
-    if (txtTaobaoID->text().isEmpty()) return message("淘宝账号不能为空！");
-    write(keys::taobaoid, text(txtTaobaoID));
-    s.taobaoid = text(txtTaobaoID);
-    write(keys::enabledogonstart, chkEnableDogOnStart->isChecked() ? "1" : "0");
-
-    const int channel = radioPlatform[0]->isChecked() ? 0 : radioPlatform[1]->isChecked() ? 1 : 2;
-    s.smsplatform = channel;
-    if (channel == 0) {
-        s.SMSPosx = smsOption[0]->isChecked() ? 55 : 125;
-        write(keys::smsposx, std::to_string(s.SMSPosx));
-        if (txtPhoneNumber->text().isEmpty()) return message("电话号码不能为空！");
-        write(keys::phonenumber, text(txtPhoneNumber));
-        s.phonenumber = text(txtPhoneNumber);
-    } else if (channel == 1) {
-        if (txtFetionLocal->text().isEmpty()) return message("飞信本地账号不能为空！");
-        if (txtFetionRemote->text().isEmpty()) return message("飞信移动账号不能为空！");
-        write(keys::fetionlocal, text(txtFetionLocal));
-        write(keys::fetionremote, text(txtFetionRemote));
-        s.fetionlocal = text(txtFetionLocal);
-        s.fetionremote = text(txtFetionRemote);
-    } else {
-        if (txtQQLocal->text().isEmpty()) return message("QQ本地账号不能为空！");
-        if (txtQQRemote->text().isEmpty()) return message("QQ移动账号不能为空！");
-        write(keys::qqlocal, text(txtQQLocal));
-        write(keys::qqremote, text(txtQQRemote));
-        s.qqlocal = text(txtQQLocal);
-        s.qqremote = text(txtQQRemote);
-    }
-    env_.mainView.showChannelFrame(channel);
-
-    write(keys::smsplatform, std::to_string(s.smsplatform));
-    app.InitConfig1();
-    app.InitConfig2();
-    message("参数设置成功!");
+    shell::AccountForm form;
+    form.taobaoid = text(txtTaobaoID);
+    form.enableDogOnStart = chkEnableDogOnStart->isChecked();
+    form.channel = radioPlatform[0]->isChecked() ? 0 : radioPlatform[1]->isChecked() ? 1 : 2;
+    form.iconOption = smsOption[0]->isChecked() ? 0 : 1;
+    form.phonenumber = text(txtPhoneNumber);
+    form.fetionlocal = text(txtFetionLocal);
+    form.fetionremote = text(txtFetionRemote);
+    form.qqlocal = text(txtQQLocal);
+    form.qqremote = text(txtQQRemote);
+    const shell::SettingsOutcome outcome = env_.app.saveAccountForm(form);
+    message(outcome.ok() ? std::string("参数设置成功!") : outcome.message());
 }
 
 void frmSet::mouseMoveEvent(QMouseEvent* event) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <array>
+#include <string>
 
 #include "ui/dialogs/DialogWindow.h"
 
@@ -14,15 +15,16 @@ class ctrl_SkinableButton;
 
 // The settings dialog "参数设置": account, start-up switch, forwarding channel and
 // its phone number or accounts, the SMS icon position. Modeless and topmost; filled
-// when it loads. Saving stores each value, updates the running settings and reloads
-// them (InitConfig1, InitConfig2).
+// when it loads. Saving goes through the core's settings operation: every check
+// first, then all values stored together and applied; success is said only when
+// everything was stored.
 class frmSet : public DialogWindow {
     Q_OBJECT
   public:
     explicit frmSet(DialogEnv env, QWidget* parent = nullptr);
 
-    // Checks and stores the fields; a failed check shows its message and ends the
-    // save with what was done before it kept.
+    // Checks and stores the fields; a failed check or write shows its message and
+    // changes nothing.
     void cmdSave_Click();
     // Shows the channel's frame at 720/2640 twips and hides the other two.
     void showPlatformFrame(int channel);
@@ -46,7 +48,7 @@ class frmSet : public DialogWindow {
   private:
     void buildControls();
     void fill();
-    void message(const char* text);
+    void message(const std::string& text);
 
     bool buttonsNeedRefresh_ = false;
 };

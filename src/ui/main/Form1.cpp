@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "platform/Text.h"
 #include "shell/Application.h"
 #include "ui/main/Fonts.h"
 #include "ui/main/HandlerGate.h"
@@ -227,7 +226,7 @@ void Form1::buildMenus() {
         auto* a = new QAction(style::styleName(i), this);
         a->setObjectName(QString("mnuStyle_%1").arg(i));
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, i] { applyStyle(i); });
+        connect(a, &QAction::triggered, this, [this, i] { applyStyle(i, true); });
         styleActions_[static_cast<std::size_t>(i)] = a;
     }
 }
@@ -320,14 +319,7 @@ void Form1::centreOnScreen() {
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
-void Form1::applyStoredStyle() {
-    int index = 0;
-    if (app_) {
-        const std::string stored = app_->store().ReadConfig("global", "newstyle2");
-        index = platform::text::parseWholeNumber(stored).value_or(0);
-    }
-    applyStyle(index);
-}
+void Form1::applyStoredStyle() { applyStyle(app_ ? app_->storedStyle() : 0, false); }
 
 void Form1::installTrayIcon() {
     if (tray_) return;
@@ -342,7 +334,7 @@ void Form1::setFooter(const QString& web, const QString& mail) {
 
 // --- styles -----------------------------------------------------------------------
 
-void Form1::applyStyle(int index) {
+void Form1::applyStyle(int index, bool byHand) {
     const int chosen = style::styleFor(index);
     const QString name = style::styleName(chosen);
     style::applySkin(name, this, programFolder());
@@ -387,7 +379,7 @@ void Form1::applyStyle(int index) {
 
     currentStyleName_ = name;
     currentStyleIndex_ = chosen;
-    if (app_) app_->store().WriteConfig("global", "newstyle2", std::int64_t{index});
+    if (app_) app_->rememberStyle(index, byHand);
     for (QAction* a : styleActions_) a->setChecked(false);
     styleActions_[static_cast<std::size_t>(chosen)]->setChecked(true);
     update();

@@ -82,8 +82,9 @@ class Form1 : public QWidget, public shell::MainView {
     // The style switch (mnuStyle_Click): skins the window with the style (1 Blue,
     // 2 BoilerRoom, 3 Valentine, any other Titanium), puts the style's fixed
     // colours on, makes it the current style, stores newstyle2 = index unchanged and
-    // checks the style's entry. Never fails; a store error shows the store's box.
-    void applyStyle(int index);
+    // checks the style's entry. Never fails; a store error is told in a box when the
+    // owner chose the style, in the status box at start-up.
+    void applyStyle(int index, bool byHand);
     QString currentStyleName() const { return currentStyleName_; }
     int currentStyleIndex() const { return currentStyleIndex_; }
     // Checkable entries "Titanium", "Blue", "BoilerRoom", "Valentine" (0..3);

@@ -40,7 +40,7 @@ frm_Menu::frm_Menu(Form1& form, shell::Application& app, HandlerGate* gate)
     setObjectName("frm_Menu");
     versionCheck_ = std::make_unique<VersionCheck>(
         OwnVersion{shell::kVersionMajor, shell::kVersionMinor, shell::kVersionRevision},
-        [&app] { return MakerAddresses(app.store()).versionQueryUrl(); },
+        [&app] { return MakerAddresses(app.storedValues()).versionQueryUrl(); },
         [this](std::string_view line) {
             const std::string text(line);
             runClick([this, text] { app_.showstatus(text); });
@@ -133,12 +133,17 @@ frmAbout* frm_Menu::showAbout() {
     return about_;
 }
 
-void frm_Menu::viewLog() { OpenTextFile(app_.host(), app_.statusDisplay().logFile()); }
+void frm_Menu::viewLog() {
+    runClick([this] {
+        app_.viewLogCommand(
+            [this](const std::filesystem::path& file) { return OpenTextFile(app_.host(), file); });
+    });
+}
 
 void frm_Menu::openHelp() { OpenHelpPage(app_.host()); }
 
 void frm_Menu::openHomePage() {
-    const std::string home = MakerAddresses(app_.store()).homePage();
+    const std::string home = MakerAddresses(app_.storedValues()).homePage();
     if (IsWebAddress(home)) app_.host().openUrl(home);
 }
 

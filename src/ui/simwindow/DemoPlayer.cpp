@@ -100,8 +100,12 @@ void DemoPlayer::perform(const headless::ScenarioEvent& event) {
     const store::Settings& s = app_.settings();
     if (op == "settings") {
         runClick_([this, values = f["values"]] {
-            headless::storeSettings(app_.store(), values);
-            app_.InitConfig1();
+            shell::SettingsChange change = headless::settingsChange(values);
+            // The demo's settings stand for those stored before the program
+            // starts; its "start" applies the switch.
+            change.applyStartSwitch = false;
+            const shell::SettingsOutcome outcome = app_.changeSettings(change);
+            if (!outcome.ok()) app_.showstatus(outcome.message());
         });
     } else if (op == "start") {
         // The program runs already; what its start-up would take from the settings

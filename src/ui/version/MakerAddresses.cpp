@@ -11,10 +11,7 @@ bool IsWebAddress(std::string_view address) {
 
 std::optional<std::string> MakerAddresses::stored(std::string_view key) const {
     // ReadConfig cannot tell a missing row from an empty one; here that matters.
-    return store_.QueryValue(
-        "SELECT propertyValue FROM config WHERE propertyType = ? AND propertyName = ? "
-        "AND entryName = 'global'",
-        {std::string(kMakerPropertyType), std::string(key)});
+    return store_.storedValue(kMakerPropertyType, key);
 }
 
 std::optional<std::string> MakerAddresses::serviceUrl() const {

@@ -27,7 +27,7 @@ bool IsWebAddress(std::string_view address);
 
 class MakerAddresses {
   public:
-    explicit MakerAddresses(store::ConfigStore& store) : store_(store) {}
+    explicit MakerAddresses(store::StoredValues& store) : store_(store) {}
 
     // The version service's base address ending in "/"; nullopt when it is set
     // to nothing.
@@ -44,7 +44,7 @@ class MakerAddresses {
     std::optional<std::string> stored(std::string_view key) const;
     std::string derived(const MakerAddressKey& key, std::string_view path) const;
 
-    store::ConfigStore& store_;
+    store::StoredValues& store_;
 };
 
 }  // namespace pelmo::ui

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -84,7 +86,8 @@ class ProgramUnderXTest : public ::testing::Test {
         return std::nullopt;
     }
 
-    std::string storedStyle() {
+    std::string storedStyle() { return storedValue("newstyle2"); }
+    std::string storedValue(const std::string& key) {
         sqlite3* db = nullptr;
         std::string value = "<none>";
         const auto path = (folder_ / "db" / "config.db").string();
@@ -92,8 +95,9 @@ class ProgramUnderXTest : public ::testing::Test {
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(db,
                                    "SELECT propertyValue FROM config WHERE propertyName = "
-                                   "'newstyle2' COLLATE NOCASE",
+                                   "?1 COLLATE NOCASE",
                                    -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
                 sqlite3_step(st) == SQLITE_ROW) {
                 value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             }
@@ -131,6 +135,67 @@ TEST_F(ProgramUnderXTest, WindowAppearsSecondStartExitsAtOnceAndAKillEndsCleanly
     ASSERT_TRUE(firstExit) << "the program did not end on SIGTERM";
     EXPECT_EQ(*firstExit, 0);
     EXPECT_EQ(storedStyle(), "0");
+}
+
+// Ended from outside (the terminal closing, a kill, log-off), the program keeps
+// its counts all the same.
+TEST_F(ProgramUnderXTest, SigtermAndSighupSaveTheCounters) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        std::error_code ec;
+        fs::remove_all(folder_ / "db", ec);
+        const pid_t pid = start();
+        ASSERT_TRUE(waitForMainWindow(pid, 30s)) << signal;
+        ::kill(pid, signal);
+        const auto exit = waitForExit(pid, 10s);
+        ASSERT_TRUE(exit) << "the program did not end on signal " << signal;
+        EXPECT_EQ(*exit, 0) << signal;
+        EXPECT_EQ(storedValue("totalcustomermsg"), "0") << signal;
+        EXPECT_NE(storedValue("todaydate"), "<none>") << signal;
+    }
+}
+
+// A store that cannot be written (a folder where the file belongs, an immutable
+// file) never keeps the main window from showing.
+TEST_F(ProgramUnderXTest, AStoreThatCannotBeWrittenStillGivesTheMainWindow) {
+    const fs::path file = folder_ / "db" / "config.db";
+    struct Case {
+        const char* what;
+        std::function<bool()> prepare;
+        std::function<void()> undo;
+    } cases[] = {
+        {"folder in place of the file", [&] { return fs::create_directories(file / "x"); },
+         [&] { fs::remove_all(file); }},
+        {"immutable file",
+         [&] {
+             sqlite3* db = nullptr;
+             fs::create_directories(file.parent_path());
+             sqlite3_open(file.string().c_str(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE config(entryName, propertyType, propertyName, "
+                          "propertyValue)",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             return std::system(("chattr +i '" + file.string() + "' 2>/dev/null").c_str()) == 0;
+         },
+         [&] {
+             [[maybe_unused]] int rc = std::system(("chattr -i '" + file.string() + "'").c_str());
+         }},
+    };
+    for (const auto& c : cases) {
+        if (!c.prepare()) {
+            c.undo();
+            std::printf("skipped: %s (not possible here)\n", c.what);
+            continue;
+        }
+        const pid_t pid = start();
+        const bool shown = waitForMainWindow(pid, 30s).has_value();
+        ::kill(pid, SIGTERM);
+        const auto exit = waitForExit(pid, 10s);
+        c.undo();
+        EXPECT_TRUE(shown) << c.what;
+        ASSERT_TRUE(exit) << c.what;
+        EXPECT_EQ(*exit, 0) << c.what;
+    }
 }
 
 }  // namespace

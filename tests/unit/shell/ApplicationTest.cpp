@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ListDesktop.h"
-#include "shell/Application.h"
-#include "shell/RecordingView.h"
-#include "support/FakeHost.h"
+#include "AppRig.h"
 
 namespace pelmo::shell {
 namespace {
@@ -22,31 +19,6 @@ namespace fs = std::filesystem;
 using std::chrono::seconds;
 using store::CounterGroup;
 
-// A main window, its host and desktop, and the application between them.
-struct Rig {
-    testing::FakeHost host;
-    RecordingView view;
-    testing::ListDesktop desktop;
-    Application app{host, desktop, view};
-
-    void put(std::string_view key, std::string_view value) {
-        ASSERT_TRUE(app.store().WriteConfig("taobao", key, value));
-    }
-    std::string stored(std::string_view key) { return app.store().ReadConfig("taobao", key); }
-    // The status lines without their time stamps.
-    std::vector<std::string> messages() const {
-        std::vector<std::string> out;
-        for (const auto& line : view.statusLines) out.push_back(line.substr(line.find(']') + 1));
-        return out;
-    }
-    void clearMessages() { view.statusLines.clear(); }
-    // Settings that keep start-up free of the missing-setting messages.
-    void putAccount() {
-        put("taobaoid", "shop1");
-        put("phonenumber", "13800000000");
-    }
-};
-
 class ApplicationTest : public ::testing::Test, protected Rig {};
 
 TEST_F(ApplicationTest, StartUpRunsItsStepsInOrder) {
@@ -54,7 +26,6 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrder) {
     bool styleApplied = false;
     app.startUp([&] {
         styleApplied = true;
-        EXPECT_TRUE(app.store().isOpen());
         EXPECT_EQ(view.label(0), "1.0.5");
         EXPECT_EQ(view.label(1), "");
         EXPECT_EQ(view.label(3), "") << "settings are loaded after the style";
@@ -117,8 +88,7 @@ TEST_F(ApplicationTest, LoadsEverySettingWrittenInTheWritersLetterCase) {
 }
 
 TEST_F(ApplicationTest, ShowsTheFrameOfAKnownChannelOnly) {
-    const std::pair<const char*, int> cases[] = {
-        {"0", 0}, {"1", 1}, {"2", 2}, {"3", -1}, {"-1", -1}};
+    const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 0}, {"-1", 0}};
     for (const auto& [stored, frame] : cases) {
         Rig rig;
         rig.put("smsplatform", stored);
@@ -158,16 +128,87 @@ TEST_F(ApplicationTest, StoredValuesThatAreNotNumbersNeverFail) {
 }
 
 TEST_F(ApplicationTest, MissingSettingsKeepWhatIsInMemory) {
-    app.settings().phonenumber = "13900000000";
-    app.settings().smsplatform = 2;
-    app.settings().writelog = 1;
-    app.settings().SMSPosx = 55;
+    for (auto [key, value] : {std::pair{"phonenumber", "13900000000"},
+                              {"smsplatform", "2"},
+                              {"writelog", "1"},
+                              {"smsposx", "55"}}) {
+        put(key, value);
+    }
+    app.startUp();
+    ASSERT_EQ(app.settings().SMSPosx, 55);
+    ASSERT_TRUE(seed.ExecuteSql("DELETE FROM config", {}));
+    clearMessages();
     app.InitConfig1();
     EXPECT_EQ(view.label(4), "13900000000");
     EXPECT_EQ(view.channelFrame, 2);
     EXPECT_TRUE(view.writeLogChecked);
     EXPECT_EQ(app.settings().SMSPosx, 125) << "a missing SMSPosx takes its default";
     EXPECT_EQ(messages(), (std::vector<std::string>{"请设置淘宝账号！", "请设置绑定手机号码！"}));
+}
+
+// Values the program cannot work with count as missing, and the owner is told
+// once which were set aside.
+TEST_F(ApplicationTest, UnusableStoredValuesCountAsMissingAndAreSaidOnce) {
+    using Get = int (*)(const store::Settings&);
+    struct Case {
+        const char* key;
+        const char* value;
+        Get get;
+        int expected;
+        const char* caption;
+    } cases[] = {
+        {"smsplatform", "3", [](const store::Settings& s) { return s.smsplatform; }, 0,
+         "信息转发方式"},
+        {"smsplatform", "-1", [](const store::Settings& s) { return s.smsplatform; }, 0,
+         "信息转发方式"},
+        {"longadlength", "99999999999", [](const store::Settings& s) { return s.longadlength; },
+         100, "过滤信息长度"},
+        {"longadlength", "0", [](const store::Settings& s) { return s.longadlength; }, 100,
+         "过滤信息长度"},
+        {"longadlength", "-5", [](const store::Settings& s) { return s.longadlength; }, 100,
+         "过滤信息长度"},
+        {"smsposx", "90", [](const store::Settings& s) { return s.SMSPosx; }, 125,
+         "移动旺旺图标位置"},
+        {"writelog", "2", [](const store::Settings& s) { return s.writelog; }, 0, "记录日志"},
+        {"FilterLongAd", "7", [](const store::Settings& s) { return s.filterlongad; }, 0,
+         "过滤超长信息"},
+        {"filterofflinemsg", "-1", [](const store::Settings& s) { return s.filterofflinemsg; }, 0,
+         "过滤离线消息"},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.putAccount();
+        rig.put(c.key, c.value);
+        rig.app.startUp();
+        const std::string what = std::string(c.key) + "=" + c.value;
+        EXPECT_EQ(c.get(rig.app.settings()), c.expected) << what;
+        EXPECT_EQ(rig.messages(),
+                  std::vector<std::string>{"设置\"" + std::string(c.caption) + "\"的存储值\"" +
+                                           c.value + "\"无效，已按未设置处理。"})
+            << what;
+        rig.clearMessages();
+        rig.app.InitConfig1();  // as after a save of the settings dialog
+        EXPECT_TRUE(rig.messages().empty()) << what << ": said once";
+    }
+}
+
+TEST_F(ApplicationTest, BadStoredCountersAreReportedOnceThenReplaced) {
+    putAccount();
+    put("totalcustomermsg", "lots");
+    put("todaytime", "99999999999");
+    put("totalresponsemsg", "4");
+    app.startUp();
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "统计数据totalCustomerMsg的存储值\"lots\"无效，将以0重新计数。",
+                              "统计数据todaytime的存储值\"99999999999\"无效，将以0重新计数。"}));
+    EXPECT_EQ(app.counters().total.responseMsg, 4);
+    clearMessages();
+    app.InitConfig1();
+    EXPECT_TRUE(messages().empty());
+    app.ToggleMonitoring();
+    app.onMinuteTimer();
+    EXPECT_EQ(stored("totalCustomerMsg"), "0");
+    EXPECT_EQ(stored("todaytime"), "60");
 }
 
 TEST_F(ApplicationTest, StartUpSwitchFollowsTheStoredValue) {
@@ -181,10 +222,13 @@ TEST_F(ApplicationTest, StartUpSwitchFollowsTheStoredValue) {
         std::optional<const char*> message;
     } cases[] = {
         {std::nullopt, 0, 0, "", "启动Pelmo监视", false, std::nullopt},
-        {"abc", 0, 0, "", "启动Pelmo监视", false, std::nullopt},
+        {"abc", 0, 0, "", "启动Pelmo监视", false,
+         "设置\"启动即启用Pelmo监视\"的存储值\"abc\"无效，已按未设置处理。"},
         {"1", 1, 1, "Pelmo已启动监视", "停止Pelmo监视", true, "Pelmo已启动监视..."},
         {"0", 0, 0, "Pelmo已停止监视", "启用Pelmo监视", false, "Pelmo已停止监视..."},
-        {"2", 2, 0, "Pelmo已停止监视", "启用Pelmo监视", false, "Pelmo已停止监视..."},
+        // Neither on nor off: as if missing, and said.
+        {"2", 0, 0, "", "启动Pelmo监视", false,
+         "设置\"启动即启用Pelmo监视\"的存储值\"2\"无效，已按未设置处理。"},
     };
     for (const auto& c : cases) {
         Rig rig;
@@ -486,7 +530,7 @@ TEST_F(ApplicationTest, ClearLogAsksFirstAndReportsEvenWithoutAFile) {
     in.close();  // Windows removes no file that is still open
 
     fs::remove(log);
-    app.settings().writelog = 0;
+    app.toggleWriteLog();  // logging off
     app.clearLogCommand();
     EXPECT_EQ(messages().size(), 2u);
     EXPECT_FALSE(fs::exists(log));

@@ -67,10 +67,10 @@ TEST_F(StatusDisplayTest, LogsOnlyWhenWritelogIsExactlyOne) {
     EXPECT_EQ(view.statusLines.size(), 4u);
 }
 
-TEST_F(StatusDisplayTest, WithoutTheLogFolderNothingIsLoggedOrCreated) {
-    status.showstatus("shown only", 1);
-    EXPECT_FALSE(fs::exists(logFolder()));
-    EXPECT_EQ(view.statusLines, std::vector<std::string>{"[2010-5-6 14:03:22]shown only"});
+TEST_F(StatusDisplayTest, TheFirstLogLineMakesTheLogFolder) {
+    status.showstatus("first", 1);
+    EXPECT_EQ(logText(), "2010-5-6 14:03:22 first\r\n");
+    EXPECT_EQ(view.statusLines, std::vector<std::string>{"[2010-5-6 14:03:22]first"});
     EXPECT_TRUE(host.boxes.empty());
 }
 
@@ -95,9 +95,9 @@ TEST_F(StatusDisplayTest, DeleteLogRemovesTheFileAndTheNextLineStartsANewOne) {
     fs::create_directory(logFolder());
     status.showstatus("old", 1);
     ASSERT_TRUE(fs::exists(logFile()));
-    status.DeleteLog();
+    EXPECT_EQ(status.DeleteLog(), std::nullopt);
     EXPECT_FALSE(fs::exists(logFile()));
-    status.DeleteLog();  // no file: nothing happens
+    EXPECT_EQ(status.DeleteLog(), std::nullopt);  // no file: nothing to do
     status.showstatus("清除日志信息成功！", 1);
     EXPECT_EQ(logText(), "2010-5-6 14:03:22 清除日志信息成功！\r\n");
     EXPECT_EQ(status.logFile(), logFile());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,15 +64,26 @@ void writeFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+// The error a write reported, as the owner would read it; "" for success.
+std::string errorOf(const StoreResult& result) {
+    return result ? std::string() : result.error()->text();
+}
+
+// Whether the file system refuses writes to an immutable file for this user;
+// chattr needs root and a file system that keeps the flag.
+bool makeImmutable(const fs::path& path) {
+    const std::string command = "chattr +i '" + path.string() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+void makeMutable(const fs::path& path) {
+    const std::string command = "chattr -i '" + path.string() + "' 2>/dev/null";
+    [[maybe_unused]] int rc = std::system(command.c_str());
+}
+
 class ConfigStoreTest : public ::testing::Test {
   protected:
     fs::path dbFile() const { return host.programFolder() / "db" / "config.db"; }
-    void open() { store.OpenConfigDb(host.programFolder()); }
-    std::vector<std::string> boxTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& b : host.boxes) texts.push_back(b.text);
-        return texts;
-    }
+    OpenOutcome open() { return store.OpenConfigDb(host.programFolder()); }
 
     testing::FakeHost host;
     ConfigStore store{host};
@@ -154,11 +166,11 @@ TEST_F(ConfigStoreTest, NullAndMissingReadAsEmpty) {
     EXPECT_TRUE(host.boxes.empty());
 }
 
-TEST_F(ConfigStoreTest, FailedStatementShowsNumberAndMessage) {
+TEST_F(ConfigStoreTest, FailedStatementReportsNumberAndMessageToTheCaller) {
     open();
-    EXPECT_FALSE(store.ExecuteSql("INSERT INTO nosuch VALUES(?1)", {"x"}));
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"1no such table: nosuch"});
-    EXPECT_EQ(host.boxes[0].buttons, platform::MessageButtons::Ok);
+    EXPECT_EQ(errorOf(store.ExecuteSql("INSERT INTO nosuch VALUES(?1)", {"x"})),
+              "1no such table: nosuch");
+    EXPECT_TRUE(host.boxes.empty()) << "the caller decides how the owner hears of it";
 }
 
 // A write whose insertion fails after its deletion ran must not lose the key.
@@ -171,8 +183,7 @@ TEST_F(ConfigStoreTest, FailedWriteKeepsThePreviousValue) {
                        "= 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
               SQLITE_OK);
 
-    EXPECT_FALSE(store.WriteConfig("taobao", "phonenumber", "boom"));
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"19refused"});
+    EXPECT_EQ(errorOf(store.WriteConfig("taobao", "phonenumber", "boom")), "19refused");
     EXPECT_EQ(store.ReadConfig("taobao", "phonenumber"), "13800000000");
 
     // Several keys in one go: all or none.
@@ -192,8 +203,7 @@ TEST_F(ConfigStoreTest, LockedFileReportsAndLosesNothing) {
     RawDb other(dbFile());
     ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
 
-    EXPECT_FALSE(store.WriteConfig("taobao", "taobaoid", "shop2"));
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"5database is locked"});
+    EXPECT_EQ(errorOf(store.WriteConfig("taobao", "taobaoid", "shop2")), "5database is locked");
     EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "");  // cannot be read meanwhile
 
     ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
@@ -206,15 +216,20 @@ TEST_F(ConfigStoreTest, ReadOnlyFileReportsAndLosesNothing) {
     open();
     ASSERT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop1"));
     fs::permissions(dbFile(), fs::perms::owner_read | fs::perms::group_read);
+    const bool immutable =
+        std::ofstream(dbFile(), std::ios::binary | std::ios::app) && makeImmutable(dbFile());
     if (std::ofstream(dbFile(), std::ios::binary | std::ios::app)) {
-        GTEST_SKIP() << "file permissions do not bind this user (root, or Wine run by root)";
+        GTEST_SKIP() << "neither permissions nor an immutable flag bind this user";
     }
     ConfigStore readOnly(host);
-    readOnly.OpenConfigDb(host.programFolder());
+    const OpenOutcome opened = readOnly.OpenConfigDb(host.programFolder());
+    EXPECT_FALSE(opened.error);
+    EXPECT_TRUE(opened.readOnly);
     EXPECT_EQ(readOnly.ReadConfig("taobao", "taobaoid"), "shop1");
-    EXPECT_FALSE(readOnly.WriteConfig("taobao", "taobaoid", "shop2"));
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"8attempt to write a readonly database"});
+    EXPECT_EQ(errorOf(readOnly.WriteConfig("taobao", "taobaoid", "shop2")),
+              "8attempt to write a readonly database");
     EXPECT_EQ(readOnly.ReadConfig("taobao", "taobaoid"), "shop1");
+    if (immutable) makeMutable(dbFile());
 }
 
 TEST_F(ConfigStoreTest, SomeoneElsesFileIsNeverChanged) {
@@ -229,17 +244,71 @@ TEST_F(ConfigStoreTest, SomeoneElsesFileIsNeverChanged) {
         const fs::path file = h.programFolder() / "db" / "config.db";
         writeFile(file, bytes);
         ConfigStore s(h);
-        s.OpenConfigDb(h.programFolder());
+        const OpenOutcome opened = s.OpenConfigDb(h.programFolder());
         EXPECT_FALSE(s.isOpen());
-        EXPECT_TRUE(h.boxes.empty()) << "opening reports nothing";
+        ASSERT_TRUE(opened.error);
+        EXPECT_EQ(opened.error->text(), "26file is not a database");
+        EXPECT_TRUE(opened.keptAside.empty());
         EXPECT_EQ(s.ReadConfig("taobao", "taobaoid"), "");
-        EXPECT_FALSE(s.WriteConfig("taobao", "taobaoid", "shop2"));
-        ASSERT_EQ(h.boxes.size(), 1u);
-        EXPECT_EQ(h.boxes[0].text, "26file is not a database");
+        EXPECT_EQ(errorOf(s.WriteConfig("taobao", "taobaoid", "shop2")),
+                  "26file is not a database");
         EXPECT_EQ(readFile(file), bytes);
         EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1)
             << "no journal or other file beside it";
     }
+}
+
+// The program's own start-up keeps an unreadable file aside, untouched, and
+// starts afresh, so saving works again.
+TEST_F(ConfigStoreTest, UnreadableFileIsKeptAsideAndAFreshStoreStarted) {
+    std::string damaged;
+    {
+        testing::FakeHost h;
+        ConfigStore s(h);
+        ASSERT_TRUE(s.WriteConfig("taobao", "taobaoid", "shop1"));
+        damaged = readFile(h.programFolder() / "db" / "config.db");
+    }
+    // A valid header over pages that are not SQLite's.
+    for (std::size_t i = 100; i < damaged.size(); ++i) damaged[i] = static_cast<char>(0xA5);
+    const std::string contents[] = {
+        "taobaoid=shop1\r\n",
+        std::string("\0\1\0\0Standard Jet DB\0\0\0\0", 23),
+        damaged,
+    };
+    for (const auto& bytes : contents) {
+        testing::FakeHost h;
+        const fs::path file = h.programFolder() / "db" / "config.db";
+        writeFile(file, bytes);
+        writeFile(h.programFolder() / "db" / "config.db-journal", "stale journal");
+        // A name already taken by an earlier day's find is not overwritten.
+        writeFile(h.programFolder() / "db" / "config.db.unreadable-2010-05-06", "earlier");
+        ConfigStore s(h);
+        const OpenOutcome opened = s.OpenConfigDb(h.programFolder(), WhenUnreadable::MoveAside);
+        EXPECT_FALSE(opened.error) << opened.error->text();
+        const fs::path kept = h.programFolder() / "db" / "config.db.unreadable-2010-05-06-2";
+        EXPECT_EQ(opened.keptAside, kept);
+        EXPECT_EQ(readFile(kept), bytes);
+        // SQLite itself settles a journal beside a file it could open.
+        if (bytes != damaged) {
+            EXPECT_EQ(readFile(fs::path(kept) += "-journal"), "stale journal");
+        }
+        EXPECT_FALSE(fs::exists(h.programFolder() / "db" / "config.db-journal"));
+        EXPECT_EQ(readFile(h.programFolder() / "db" / "config.db.unreadable-2010-05-06"),
+                  "earlier");
+        EXPECT_TRUE(s.WriteConfig("taobao", "taobaoid", "shop2"));
+        EXPECT_EQ(s.ReadConfig("taobao", "taobaoid"), "shop2");
+        EXPECT_TRUE(h.boxes.empty());
+    }
+}
+
+TEST_F(ConfigStoreTest, FolderInPlaceOfTheFileIsReportedAndLeftAlone) {
+    fs::create_directories(dbFile() / "inside");
+    const OpenOutcome opened = store.OpenConfigDb(host.programFolder(), WhenUnreadable::MoveAside);
+    ASSERT_TRUE(opened.error);
+    EXPECT_EQ(opened.error->code & 0xff, SQLITE_CANTOPEN);
+    EXPECT_TRUE(opened.keptAside.empty());
+    EXPECT_TRUE(fs::is_directory(dbFile() / "inside"));
+    EXPECT_FALSE(store.WriteConfig("taobao", "taobaoid", "shop1"));
 }
 
 TEST_F(ConfigStoreTest, EmptyFileCountsAsNew) {
@@ -252,12 +321,11 @@ TEST_F(ConfigStoreTest, EmptyFileCountsAsNew) {
 
 TEST_F(ConfigStoreTest, FolderThatCannotBeCreatedMeansEmptyReadsAndReportedWrites) {
     writeFile(host.programFolder() / "db", "a file where the folder should be");
-    open();
+    EXPECT_EQ(open().error->text(), "14unable to open database file");
     EXPECT_FALSE(store.isOpen());
-    EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "");
-    EXPECT_FALSE(store.WriteConfig("taobao", "taobaoid", "shop1"));
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"14unable to open database file"});
+    EXPECT_EQ(errorOf(store.WriteConfig("taobao", "taobaoid", "shop1")),
+              "14unable to open database file");
     EXPECT_EQ(readFile(host.programFolder() / "db"), "a file where the folder should be");
 }
 

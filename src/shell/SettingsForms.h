@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/SettingsChange.h"
+
+namespace pelmo::shell {
+
+// The fields of the settings dialog ("参数设置"), whatever toolkit draws it.
+struct AccountForm {
+    std::string taobaoid;
+    // Start monitoring with the program. On opening nullopt when nothing usable
+    // is stored (the box keeps its designed, cleared state); on saving nullopt
+    // counts as cleared.
+    std::optional<bool> enableDogOnStart;
+    int channel = 0;  // 0 the client's SMS, 1 Fetion, 2 QQ
+    // Icon option 0 (the SMS icon at x 55) or 1 (at x 125).
+    int iconOption = 1;
+    std::string phonenumber;
+    std::string fetionlocal;
+    std::string fetionremote;
+    std::string qqlocal;
+    std::string qqremote;
+};
+
+// The fields of the advertising-filter dialog ("广告过滤设置").
+struct AdFilterForm {
+    bool longAd = false;
+    bool offlineMsg = false;
+    std::string length;  // as typed
+};
+
+// The first failed check of the settings dialog, as the owner is told it
+// ("淘宝账号不能为空！", "电话号码不能为空！", …); nullopt when every check passes.
+// Only the chosen channel's fields are checked. "Empty" is exactly empty: a field
+// of blanks counts as filled.
+std::optional<std::string> checkAccountForm(const AccountForm& form);
+// What a save of the settings dialog stores: the account, the start-up switch, the
+// chosen channel's fields and the channel. Reloads everything afterwards.
+SettingsChange accountFormChange(const AccountForm& form);
+
+// The first failed check of the advertising-filter dialog: with the long-message
+// filter on, the length must be a whole number above 20. nullopt when it passes.
+std::optional<std::string> checkAdFilterForm(const AdFilterForm& form);
+// What a save of the advertising-filter dialog stores: both switches, and the
+// length as typed when it is a usable one (with the filter off, a length that is
+// no usable number is left as it was).
+SettingsChange adFilterFormChange(const AdFilterForm& form);
+
+}  // namespace pelmo::shell
