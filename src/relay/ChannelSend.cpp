@@ -53,8 +53,7 @@ SendOutcome SendBySms(RelayContext& ctx, std::string_view text) {
     if (smsWindows.empty() || smsWindows.front().messageBox != box || !desktop.isWindow(box)) {
         return notTaken(kSmsBoxDead);
     }
-    winaccess::SetControlText(desktop, ctx.watch.settings.phonenumber,
-                              smsWindows.front().phoneBox);
+    winaccess::SetControlText(desktop, ctx.watch.settings.phonenumber, smsWindows.front().phoneBox);
     return writeAndSend(ctx, box, text, kSmsNotTaken);
 }
 

@@ -48,8 +48,7 @@ std::string forwardChat(RelayContext& ctx, int channel, ChatRecord& r) {
         return std::string(kNoSmsWindow);
     }
     const std::string text = ForwardedText(r.number, r.customerName, r.pendingText);
-    const SendOutcome out =
-        channel == kSmsChannel ? SendBySms(ctx, text) : SendByFetion(ctx, text);
+    const SendOutcome out = channel == kSmsChannel ? SendBySms(ctx, text) : SendByFetion(ctx, text);
     switch (out.result) {
         case SendOutcome::Result::Taken:
             r.pendingText.clear();

@@ -78,10 +78,9 @@ void queue(RelayContext& ctx, ChatRecord& r, const ChatMessage& m) {
 // A message of the shop on the page: a reply typed there is confirmed.
 void confirmReply(ChatRecord& r, const ChatMessage& m) {
     const std::string seen = CollapseWhiteSpace(m.msgText);
-    auto it = std::find_if(r.awaitedReplies.begin(), r.awaitedReplies.end(),
-                           [&seen](const AwaitedReply& a) {
-                               return CollapseWhiteSpace(a.text) == seen;
-                           });
+    auto it =
+        std::find_if(r.awaitedReplies.begin(), r.awaitedReplies.end(),
+                     [&seen](const AwaitedReply& a) { return CollapseWhiteSpace(a.text) == seen; });
     if (it != r.awaitedReplies.end()) r.awaitedReplies.erase(it);
 }
 

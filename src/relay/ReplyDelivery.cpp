@@ -40,7 +40,8 @@ void DeliverReply(RelayContext& ctx, const Reply& reply) {
     chat = model.chatByNumber(*reply.number);
     if (chat == nullptr) return;
     winaccess::SendChatReply(ctx.watch, *chat, reply.text);
-    ctx.state.chatFor(*chat, ctx.host.now()).awaitedReplies.push_back({reply.text, kReplyConfirmTicks});
+    ctx.state.chatFor(*chat, ctx.host.now())
+        .awaitedReplies.push_back({reply.text, kReplyConfirmTicks});
 }
 
 }  // namespace pelmo::relay

@@ -22,8 +22,9 @@ class AccidentsTest : public test::RunnerFixture {
     // Settings for the channel, the program started with monitoring on, the client
     // and Fetion logged in, then the scenario's own lines.
     void playWith(int channel, const std::string& events, const std::string& extra = "") {
-        play(R"({"at":0,"do":"settings","values":{"taobaoid":"shop1","phonenumber":"13800000000","enabledogonstart":1,"fetionLocal":"My Shop","fetionRemote":"13800138000","smsplatform":)" +
-             std::to_string(channel) + extra + R"(}}
+        play(
+            R"({"at":0,"do":"settings","values":{"taobaoid":"shop1","phonenumber":"13800000000","enabledogonstart":1,"fetionLocal":"My Shop","fetionRemote":"13800138000","smsplatform":)" +
+            std::to_string(channel) + extra + R"(}}
 {"at":0,"do":"client.login"}
 {"at":0,"do":"fetion.login"}
 {"at":0,"do":"fetion.chat.open"}
@@ -34,7 +35,8 @@ class AccidentsTest : public test::RunnerFixture {
         std::vector<std::string> out;
         for (const Line& l : lines)
             if (l["event"] == "chat.sent")
-                out.push_back(l["customer"].get<std::string>() + ":" + l["text"].get<std::string>());
+                out.push_back(l["customer"].get<std::string>() + ":" +
+                              l["text"].get<std::string>());
         return out;
     }
     long count(const std::string& event, const std::string& text) const {
@@ -54,7 +56,8 @@ TEST_F(AccidentsTest, ABurstBeforeTheFirstWatchPassIsForwardedWhole) {
 }
 
 TEST_F(AccidentsTest, AWindowOpenAsMonitoringStartsGivesOnlyItsNewestMessage) {
-    play(R"({"at":0,"do":"settings","values":{"taobaoid":"shop1","phonenumber":"13800000000","enabledogonstart":1}}
+    play(
+        R"({"at":0,"do":"settings","values":{"taobaoid":"shop1","phonenumber":"13800000000","enabledogonstart":1}}
 {"at":0,"do":"client.login"}
 {"at":0,"do":"chat.say","customer":"buyer1","text":"yesterday"}
 {"at":0,"do":"start"}
@@ -92,7 +95,8 @@ TEST_F(AccidentsTest, AnEmptySmsBalanceHoldsTheTextsUntilItComesBack) {
     EXPECT_THAT(texts("phone"), ElementsAre("Pelmo提醒：无法转发客户消息：可发短信数为0。",
                                             "(回复0#内容)buyer1:a;b;"));
     EXPECT_EQ(count("status", "可发短信数为0，不能发短信！"), 1);
-    EXPECT_EQ(count("status", "与\"buyer1\"(0)的聊天消息暂未转发（可发短信数为0，不能发短信），稍后重试。"),
+    EXPECT_EQ(count("status",
+                    "与\"buyer1\"(0)的聊天消息暂未转发（可发短信数为0，不能发短信），稍后重试。"),
               1);
     EXPECT_EQ(count("status", "无法转发客户消息：可发短信数为0。"), 1);
     EXPECT_EQ(count("phone", "Pelmo提醒：无法转发客户消息：可发短信数为0。"), 1);
@@ -160,8 +164,8 @@ TEST_F(AccidentsTest, RepliesThroughBothChannelsInOneTickReachTheirChats) {
 {"at":20200,"do":"phone.fetion","text":"0#明天 9:30\r\n营业时间 9:00-22:00"}
 {"at":30000,"do":"end"}
 )");
-    EXPECT_THAT(sent(), ElementsAre("buyer2:订单#12345已发",
-                                    "buyer1:明天 9:30\r\n营业时间 9:00-22:00"));
+    EXPECT_THAT(sent(),
+                ElementsAre("buyer2:订单#12345已发", "buyer1:明天 9:30\r\n营业时间 9:00-22:00"));
     EXPECT_EQ(counters()["totalResponseMsg"], 2);
     EXPECT_THAT(texts("status"), Not(Contains(HasSubstr("回复可能未发出"))));
 }

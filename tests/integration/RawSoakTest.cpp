@@ -40,7 +40,7 @@ struct Customer {
     std::string name;
     bool open = false;
     std::vector<std::string> written;
-    std::optional<int> number;  // of the open window, once a forward showed it
+    std::optional<int> number;         // of the open window, once a forward showed it
     std::vector<std::string> session;  // written since the window opened
     ms sessionStart{0};
     ms nextWrite{0};
@@ -99,8 +99,8 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
         rng.seed(GetParam().seed);
         runner = std::make_unique<HeadlessRunner>([this](const Line& l) { lines.push_back(l); });
         const std::vector<std::string> odd = {
-            "odd  name", "tab\tname", "发送手机短信 - [shop1] 已绑定 13800000000",
-            "a - shop1 b", "tb-buyer", "shop1-阿里旺旺2009"};
+            "odd  name",   "tab\tname", "发送手机短信 - [shop1] 已绑定 13800000000",
+            "a - shop1 b", "tb-buyer",  "shop1-阿里旺旺2009"};
         for (int i = 0; i < kCustomers; ++i) {
             Customer c;
             c.name = i < static_cast<int>(odd.size()) ? odd[i] : "cust" + std::to_string(i);
@@ -251,8 +251,8 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
                     // The owner answers through the channel that brought the text; with
                     // the SMS channel, through Fetion now and then as well.
                     const bool bySms = l["channel"] == "sms" && chance(0.7);
-                    planned.push_back({now() + ms{between(500, 15000)}, f->number,
-                                       customers[index].name, bySms});
+                    planned.push_back(
+                        {now() + ms{between(500, 15000)}, f->number, customers[index].name, bySms});
                 }
             } else if (event == "chat.sent") {
                 sent.push_back({l["customer"], l["text"]});
@@ -468,11 +468,10 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
               << " duplicated, " << outOfOrder << " out of order, " << named
               << " named by a status line, " << goneUnread
               << " in windows closed before Pelmo could read them, " << unread << " never read; "
-              << sentReplies.size() << " replies, "
-              << delivered.size() << " delivered, " << misdelivered << " misdelivered, "
-              << repliesLost << " unaccounted, " << repliesGoneWithWindow
-              << " gone with a Fetion window closed before a tick; " << ownerNotices << " owner notices; "
-              << seconds << " s\n";
+              << sentReplies.size() << " replies, " << delivered.size() << " delivered, "
+              << misdelivered << " misdelivered, " << repliesLost << " unaccounted, "
+              << repliesGoneWithWindow << " gone with a Fetion window closed before a tick; "
+              << ownerNotices << " owner notices; " << seconds << " s\n";
     // The run was what it claims to be.
     EXPECT_GT(written, 8000);
     EXPECT_GT(static_cast<int>(read.size()), written * 8 / 10);

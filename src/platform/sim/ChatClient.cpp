@@ -269,9 +269,8 @@ void ChatClient::customerSays(const std::string& customer, const std::string& te
     // An incoming message opens the customer's chat window.
     if (!impl_->openChat(customer)) return;
     Chat& chat = *impl_->findChat(customer);
-    std::string html = markup::chatMessage(collapsedWhiteSpace(customer),
-                                           impl_->desktop.clockText(), text, impl_->newMsgId(),
-                                           true);
+    std::string html = markup::chatMessage(
+        collapsedWhiteSpace(customer), impl_->desktop.clockText(), text, impl_->newMsgId(), true);
     if (offline) html += markup::offlineNotice(customer);
     impl_->appendToChat(chat, html);
 }

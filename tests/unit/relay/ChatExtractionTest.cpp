@@ -87,8 +87,7 @@ TEST_F(ChatExtractionTest, HistoryClearlyOlderThanTheWindowIsNotTakenUp) {
                             messageMarkup("buyer2", "(14:03:20)", "just now", "h4")));
     takeStatus();
     relayTick();
-    EXPECT_THAT(takeStatus(),
-                ElementsAre(EndsWith(")说:nine minutes"), EndsWith(")说:just now")));
+    EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:nine minutes"), EndsWith(")说:just now")));
     EXPECT_EQ(record(1).pendingText, "nine minutesjust now");
 
     // All of it history: nothing, and nothing again.

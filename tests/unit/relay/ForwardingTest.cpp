@@ -30,7 +30,6 @@ std::string heldBack(const std::string& chat, const std::string& cause) {
     return "与\"" + chat + ")的聊天消息暂未转发（" + cause + "），稍后重试。";
 }
 
-
 TEST(ForwardedTextTest, CarriesNumberNameAndText) {
     EXPECT_EQ(ForwardedText(0, "buyer1", "在吗"), "(回复0#内容)buyer1:在吗");
     EXPECT_EQ(ForwardedText(12, "", ""), "(回复12#内容):");
@@ -82,7 +81,8 @@ TEST_F(ForwardingTest, SmsWindowThatNeverOpensEndsTheRunAndKeepsTheTexts) {
     takeStatus();
     const auto waitedBefore = host.waited;
     forward();
-    EXPECT_THAT(takeStatus(), ElementsAre("打开短信窗口失败！", heldBack("buyer1\"(0", "打开短信窗口失败")));
+    EXPECT_THAT(takeStatus(),
+                ElementsAre("打开短信窗口失败！", heldBack("buyer1\"(0", "打开短信窗口失败")));
     EXPECT_EQ(host.waited - waitedBefore, 101 * 100ms);  // one wait after the click, 100 more
     EXPECT_EQ(record(0).pendingText, "waiting");
     EXPECT_EQ(labels.count(9), 0u);
@@ -161,8 +161,9 @@ TEST_F(ForwardingTest, FetionChannelWaitsForItsWindowThenSendsEverythingAtOnce) 
     relayTick();
     takeStatus();
     forward();
-    EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口尚未打开或者被关闭，发送不成功....",
-                                          heldBack("buyer1\"(0", "飞信聊天窗口尚未打开或者被关闭")));
+    EXPECT_THAT(takeStatus(),
+                ElementsAre("飞信聊天窗口尚未打开或者被关闭，发送不成功....",
+                            heldBack("buyer1\"(0", "飞信聊天窗口尚未打开或者被关闭")));
     client.customerSays("buyer1", "b");
     relayTick();
     takeStatus();

@@ -70,8 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"3#ok#more", {"buyer3:ok#more"}, {}},
         ReplyCase{"0#订单#12345已发", {"buyer0:订单#12345已发"}, {}},
         ReplyCase{" 1 #line1\r\nline2", {"buyer1:line1\r\nline2"}, {}},
-        ReplyCase{"ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：ok"}}, ReplyCase{"x#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"}},
-        ReplyCase{"#", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#"}}, ReplyCase{"x)#", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x)#"}},
+        ReplyCase{"ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：ok"}},
+        ReplyCase{"x#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"}},
+        ReplyCase{"#", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#"}},
+        ReplyCase{"x)#", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x)#"}},
         ReplyCase{"9#ok", {}, {"回复的聊天窗口(9)不存在，回复未送出：ok"}},
         ReplyCase{"99999999999#a", {}, {"回复的聊天窗口(99999999999)不存在，回复未送出：a"}}));
 
@@ -86,16 +88,16 @@ TEST_P(FetionReplyTable, DeliversWhatTheConventionGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetionReplyTable,
-    ::testing::Values(ReplyCase{"3#ok", {"buyer3:ok"}, {}},
-                      // No chat number is no reply, not a reply to chat 0.
-                      ReplyCase{"x#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"}},
-                      ReplyCase{"2#ok#more", {"buyer2:ok#more"}, {}},
-                      ReplyCase{"#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#ok"}},
-                      ReplyCase{"ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：ok"}},
-                      ReplyCase{"1#明天 9:30\r\n营业时间 9:00-22:00",
-                                {"buyer1:明天 9:30\r\n营业时间 9:00-22:00"},
-                                {}},
-                      ReplyCase{"7#ok", {}, {"回复的聊天窗口(7)不存在，回复未送出：ok"}}));
+    ::testing::Values(
+        ReplyCase{"3#ok", {"buyer3:ok"}, {}},
+        // No chat number is no reply, not a reply to chat 0.
+        ReplyCase{"x#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"}},
+        ReplyCase{"2#ok#more", {"buyer2:ok#more"}, {}},
+        ReplyCase{"#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#ok"}},
+        ReplyCase{"ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：ok"}},
+        ReplyCase{
+            "1#明天 9:30\r\n营业时间 9:00-22:00", {"buyer1:明天 9:30\r\n营业时间 9:00-22:00"}, {}},
+        ReplyCase{"7#ok", {}, {"回复的聊天窗口(7)不存在，回复未送出：ok"}}));
 
 TEST_F(ReplyIntakeTest, EmptyReplyTextsReachTheirChatWithoutHarm) {
     for (const char* text : {"0#", "0##"}) phone.replyBySms(text), relayTick();
@@ -192,7 +194,8 @@ TEST_F(ReplyIntakeTest, AReplyToAWindowThatIsNoLongerTheCustomersIsDropped) {
     desktop.setTitle(chat(1).window, "somebody - shop1");
     phone.replyByFetion("1#wrong person");
     EXPECT_THAT(tickAndCollect(), IsEmpty());
-    EXPECT_THAT(takeStatus(), ElementsAre("回复的聊天窗口(1)已关闭或已更换，回复未送出：wrong person"));
+    EXPECT_THAT(takeStatus(),
+                ElementsAre("回复的聊天窗口(1)已关闭或已更换，回复未送出：wrong person"));
 }
 
 TEST_F(ReplyIntakeTest, SeveralFetionEntriesInOneTickAreEachDelivered) {

@@ -36,21 +36,22 @@ TEST_P(SmsReplyTest, FollowsTheSmsConvention) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmsReplyTest,
-    ::testing::Values(
-        ReplyCase{"3#ok", true, "3", 3, "ok"}, ReplyCase{"x)3#ok", true, "3", 3, "ok"},
-        ReplyCase{"a)b)3#ok", false, "", {}, ""},  // index after the FIRST ")"
-        // Only the first "#" splits.
-        ReplyCase{"3#ok#more", true, "3", 3, "ok#more"},
-        ReplyCase{"0#订单#12345已发", true, "0", 0, "订单#12345已发"},
-        ReplyCase{" 12 #ok", true, "12", 12, "ok"},
-        ReplyCase{"ok", false, "", {}, ""}, ReplyCase{"x#ok", false, "", {}, ""},
-        ReplyCase{"#", false, "", {}, ""}, ReplyCase{"x)#", false, "", {}, ""},
-        ReplyCase{"0#", true, "0", 0, ""}, ReplyCase{"0##", true, "0", 0, "#"},
-        // A number that fits no chat is still a number: it names no chat.
-        ReplyCase{"99999999999#a", true, "99999999999", std::nullopt, "a"},
-        ReplyCase{"(回复0#内容)buyer1:hi", false, "", {}, ""},
-        ReplyCase{"1#line1\r\nline2\n", true, "1", 1, "line1\r\nline2\n"},
-        ReplyCase{"1#a\0b"s, true, "1", 1, "a\0b"s}, ReplyCase{"1\0#a"s, false, "", {}, ""}));
+    ::testing::Values(ReplyCase{"3#ok", true, "3", 3, "ok"},
+                      ReplyCase{"x)3#ok", true, "3", 3, "ok"},
+                      ReplyCase{"a)b)3#ok", false, "", {}, ""},  // index after the FIRST ")"
+                      // Only the first "#" splits.
+                      ReplyCase{"3#ok#more", true, "3", 3, "ok#more"},
+                      ReplyCase{"0#订单#12345已发", true, "0", 0, "订单#12345已发"},
+                      ReplyCase{" 12 #ok", true, "12", 12, "ok"},
+                      ReplyCase{"ok", false, "", {}, ""}, ReplyCase{"x#ok", false, "", {}, ""},
+                      ReplyCase{"#", false, "", {}, ""}, ReplyCase{"x)#", false, "", {}, ""},
+                      ReplyCase{"0#", true, "0", 0, ""}, ReplyCase{"0##", true, "0", 0, "#"},
+                      // A number that fits no chat is still a number: it names no chat.
+                      ReplyCase{"99999999999#a", true, "99999999999", std::nullopt, "a"},
+                      ReplyCase{"(回复0#内容)buyer1:hi", false, "", {}, ""},
+                      ReplyCase{"1#line1\r\nline2\n", true, "1", 1, "line1\r\nline2\n"},
+                      ReplyCase{"1#a\0b"s, true, "1", 1, "a\0b"s},
+                      ReplyCase{"1\0#a"s, false, "", {}, ""}));
 
 class FetionReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 

@@ -391,16 +391,16 @@ TEST_P(WindowRoleTest, EachWindowGetsOneRole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, WindowRoleTest,
-    ::testing::Values(
-        RoleCase{"发送手机短信 - [shop1] 已绑定", kSmsControls, "sms"},
-        RoleCase{"发送手机短信 - [shop1]", kSmsControls, "sms"},
-        RoleCase{"发送手机短信 - [shop12] 已绑定", kSmsControls, ""},
-        // A customer named like the SMS window or the main window is a customer.
-        RoleCase{"发送手机短信 - [shop1] 已绑定 13800000000 - shop1", kChatControls, "chat"},
-        RoleCase{"shop1-阿里旺旺2009 - shop1", kChatControls, "chat"},
-        RoleCase{"买家发送手机短信 - [shop1] 已绑定 - shop1", kChatControls, "chat"},
-        RoleCase{"shop1-阿里旺旺2009", {"FixedToolBar"}, "main"},
-        RoleCase{"x shop1-阿里旺旺2009", {"FixedToolBar"}, ""}));
+    ::testing::Values(RoleCase{"发送手机短信 - [shop1] 已绑定", kSmsControls, "sms"},
+                      RoleCase{"发送手机短信 - [shop1]", kSmsControls, "sms"},
+                      RoleCase{"发送手机短信 - [shop12] 已绑定", kSmsControls, ""},
+                      // A customer named like the SMS window or the main window is a customer.
+                      RoleCase{"发送手机短信 - [shop1] 已绑定 13800000000 - shop1", kChatControls,
+                               "chat"},
+                      RoleCase{"shop1-阿里旺旺2009 - shop1", kChatControls, "chat"},
+                      RoleCase{"买家发送手机短信 - [shop1] 已绑定 - shop1", kChatControls, "chat"},
+                      RoleCase{"shop1-阿里旺旺2009", {"FixedToolBar"}, "main"},
+                      RoleCase{"x shop1-阿里旺旺2009", {"FixedToolBar"}, ""}));
 
 TEST_F(DiscoveryTest, ACustomerNamedLikeTheSmsWindowStaysACustomer) {
     const std::string name = "发送手机短信 - [shop1] 已绑定 13800000000";
