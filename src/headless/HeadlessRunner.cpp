@@ -22,10 +22,10 @@ constexpr auto kMinuteInterval = 60000ms;
 
 // Events of the outside world (the chat programs and the phone); the rest are the
 // user's actions on Pelmo.
-constexpr std::array<std::string_view, 14> kWorldOps = {
-    "client.login",      "client.logout", "chat.open", "chat.close",   "chat.say",
-    "owner.say",         "sms.open",      "sms.close", "fetion.login", "fetion.chat.open",
-    "fetion.chat.close", "fetion.logout", "phone.sms", "phone.fetion"};
+constexpr std::array<std::string_view, 15> kWorldOps = {
+    "client.login",     "client.logout",     "chat.open",     "chat.close",  "chat.say",
+    "owner.say",        "sms.open",          "sms.close",     "sms.balance", "fetion.login",
+    "fetion.chat.open", "fetion.chat.close", "fetion.logout", "phone.sms",   "phone.fetion"};
 
 // The message of a status line "[date time]message".
 std::string_view withoutTimeStamp(std::string_view line) {
@@ -292,6 +292,8 @@ void HeadlessRunner::performWorld(const ScenarioEvent& event) {
         client_->openSmsWindow();
     } else if (op == "sms.close") {
         client_->closeSmsWindow();
+    } else if (op == "sms.balance") {
+        client_->setSmsLeft(field(f, "smsLeft", 0));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "relay/ChannelWatch.h"
 #include "relay/MessageExtraction.h"
 #include "relay/ReplyIntake.h"
 #include "shell/SettingValue.h"
@@ -73,7 +74,7 @@ Application::Application(platform::Host& host, platform::Desktop& desktop, MainV
       status_(host, view),
       watch_{desktop, model_, settings_, [this](std::string_view message) { showstatus(message); },
              [this](int index, std::string_view caption) { view_.setLabel(index, caption); }},
-      relay_{watch_, host, counters_, startupPass_} {}
+      relay_{watch_, host, counters_, startupPass_, relayState_} {}
 
 void Application::startUp(const std::function<void()>& applyStoredStyle) {
     view_.setLabel(1, "");
@@ -133,6 +134,13 @@ void Application::watchPass() {
     ++model_.scanPass;
     winaccess::ScanWindows(watch_);
     winaccess::SweepClosedWindows(watch_);
+    relay::WatchChannels(relay_);
+}
+
+void Application::startMonitoringPass() {
+    watchPass();
+    // Windows open now give only their newest message when first read.
+    relayState_.monitoringStarted(model_, host_.now());
 }
 
 void Application::ToggleMonitoring() {
@@ -146,7 +154,7 @@ void Application::ToggleMonitoring() {
     } else {
         trayDogChecked_ = true;
         monitoring_ = 1;
-        watchPass();
+        startMonitoringPass();
         caption = kCaptionOn;
         bigText = kBigTextOn;
     }
@@ -225,7 +233,7 @@ void Application::InitConfig2() {
     if (loaded.missing()) return;
     monitoring_ = loaded.value.number;
     if (monitoring_ == 1) {
-        watchPass();
+        startMonitoringPass();
         view_.setLabel(1, kBigTextOn);
         trayDogChecked_ = true;
         view_.setTrayDog(true, kCaptionOn);
