@@ -3,6 +3,7 @@
 //   open chats whose pages hold 10 or 10,000 messages, with nothing new and with a
 //   new message on every page each tick (the catch-up walk stops at the last seen
 //   message, so the history's length must not show);
+// - the Fetion history check over 100 and 20,000 entries;
 // - the virtual time from a customer's message appearing to its text being written
 //   into the SMS window's message box, over every phase of the relay and forwarding
 //   timers (500 ms and 10,000 ms).
@@ -47,6 +48,11 @@ struct Rig {
         settings.fetionremote = "13800138000";
         host.onWait = [this](std::chrono::milliseconds d) { desktop.advance(d); };
     }
+    // Customer text waits in the relay.
+    bool queued() {
+        const relay::ChatRecord* r = state.chat(0);
+        return r != nullptr && !r->pendingText.empty();
+    }
     void watchPass() {
         ++model.scanPass;
         winaccess::ScanWindows(watch);
@@ -63,9 +69,11 @@ struct Rig {
     store::UsageCounters counters;
     bool startupPass = false;
     int statusLines = 0;
-    winaccess::WatchContext watch{
-        desktop, model, settings, [this](std::string_view) { ++statusLines; }, {}};
-    relay::RelayContext ctx{watch, host, counters, startupPass};
+    winaccess::WatchContext watch{desktop, model, settings,
+                                  [this](std::string_view) { ++statusLines; },
+                                  {}};
+    relay::RelayState state;
+    relay::RelayContext ctx{watch, host, counters, startupPass, state};
 };
 
 // 100 chats sharing one page of the given length (one page keeps the set-up small;
@@ -109,6 +117,50 @@ BENCHMARK(BM_RelayTick)
     ->Args({10000, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// The Fetion path over a long history: the history box holds 100 or 20,000 entries;
+// each tick either finds nothing new or one new entry from the phone (a text that is
+// no reply, so nothing is typed). The box's length is compared before its text is
+// read, so a tick with nothing new must not grow with the history.
+void BM_FetionHistory(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    const bool newEachTick = state.range(1) != 0;
+    Rig rig;
+    rig.client.login({});
+    rig.fetion.login();
+    rig.fetion.openChat();
+    const auto box = rig.fetion.historyBox();
+    std::string history;
+    for (int i = 0; i < entries; ++i) {
+        history += (i % 2 ? "pelmo-local" : "13800138000");
+        history += " 09:00:00\r\n(回复" + std::to_string(i) + "#内容)buyer:第" + std::to_string(i) +
+                   "条消息\r\n";
+    }
+    rig.desktop.setText(box, history);
+    rig.watchPass();
+    relay::ReadFetionReplies(rig.ctx);  // the window's first read
+    std::int64_t taken = 0;
+    for (auto _ : state) {
+        if (newEachTick) {
+            state.PauseTiming();
+            history += "13800138000 14:03:22\r\n好的" + std::to_string(taken) + "\r\n";
+            rig.desktop.setText(box, history);
+            state.ResumeTiming();
+        }
+        relay::ReadFetionReplies(rig.ctx);
+        if (newEachTick) ++taken;
+    }
+    state.counters["entries_per_cpu_second"] =
+        benchmark::Counter(static_cast<double>(taken), benchmark::Counter::kIsRate);
+    state.counters["replies_counted"] = rig.counters.total.responseMsg;
+}
+BENCHMARK(BM_FetionHistory)
+    ->ArgNames({"entries", "new_each_tick"})
+    ->Args({100, 0})
+    ->Args({20000, 0})
+    ->Args({100, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 // The timers as the application runs them: the relay tick every 500 ms, forwarding
 // every 10,000 ms (both counted from start-up). A customer writes at every phase of
 // the 10-second cycle, in steps of 100 ms and 50 ms off the timers' beats; the figure
@@ -135,9 +187,9 @@ void BM_MessageToSmsBox(benchmark::State& state) {
                 }
                 if (now % 500 == 0) relay::RelayTick(rig.ctx, true);
                 if (now % 10000 == 0) {
-                    const bool waiting = !rig.model.chatWindows[0].pendingText.empty();
+                    const bool waiting = rig.queued();
                     relay::ForwardQueue(rig.ctx);
-                    if (waiting && rig.model.chatWindows[0].pendingText.empty()) {
+                    if (waiting && !rig.queued()) {
                         writtenAt = (rig.desktop.elapsed() - start).count();
                     }
                 }

@@ -20,8 +20,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Every Windows target, libraries included, is built for Windows 7 SP1 and later.
+set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0601 -DWINVER=0x0601")
 # GCC 12 reports false overlaps inside std::string at -O3 (GCC bug 105329).
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -D_WIN32_WINNT=0x0601 -DWINVER=0x0601")
 
 # Wine runs the test programs (the 64-bit loader directly: no 32-bit Wine here).
 find_program(PELMO_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "platform/Text.h"
-#include "relay/BoxPacing.h"
-#include "relay/ReplyParsing.h"
+#include "relay/ChannelSend.h"
 #include "winaccess/Controls.h"
 #include "winaccess/Discovery.h"
 
@@ -22,46 +21,49 @@ constexpr std::string_view kFetionMissing = "飞信聊天窗口尚未打开或�
 
 enum Channel { kSmsChannel = 0, kFetionChannel = 1 };
 
-enum class SendResult { Written, Refused, WindowGone };
-
-// Writes the text into the first SMS window's message box with the owner's number
-// as recipient, and posts Enter. A window that closed meanwhile gets nothing.
-SendResult sendThroughSmsWindow(RelayContext& ctx, std::string_view text) {
-    auto& smsWindows = ctx.watch.model.smsWindows;
-    auto& desktop = ctx.watch.desktop;
-    if (smsWindows.empty()) return SendResult::WindowGone;
-    if (!smsWindows.front().phoneBound) {
-        ctx.watch.showstatus("您的账号未绑定手机，不能发短信！");
-        return SendResult::Refused;
-    }
-    WaitUntilBoxTaken(ctx, smsWindows.front().messageBox);
-    if (smsWindows.empty() || !desktop.isWindow(smsWindows.front().window)) {
-        return SendResult::WindowGone;
-    }
-    const auto& sms = smsWindows.front();
-    winaccess::SetControlText(desktop, ctx.watch.settings.phonenumber, sms.phoneBox);
-    winaccess::SetControlText(desktop, text, sms.messageBox);
-    winaccess::PressEnter(desktop, sms.messageBox);
-    return SendResult::Written;
+// The status line of a cause, as the described messages end it.
+std::string causeLine(std::string_view cause) {
+    if (cause == kNoSmsWindow) return std::string(kOpenSmsFailed);
+    if (cause == kNoFetionWindow) return std::string(kFetionMissing);
+    return std::string(cause) + "！";
 }
 
-SendResult sendThroughFetion(RelayContext& ctx, std::string_view text) {
+std::string chatName(const ChatRecord& r) {
+    return "\"" + r.customerName + "\"(" + std::to_string(r.number) + ")";
+}
+
+// A text that waits: the cause once while it lasts, and once for each chat it holds up.
+void holdBack(RelayContext& ctx, std::string_view cause, const ChatRecord& r) {
+    if (ctx.state.firstTime(cause)) ctx.watch.showstatus(causeLine(cause));
+    if (ctx.state.firstTime(cause, r.number)) {
+        ctx.watch.showstatus("与" + chatName(r) + "的聊天消息暂未转发（" + std::string(cause) +
+                             "），稍后重试。");
+    }
+}
+
+// Sends a chat's waiting text; the cause that stops this run, or empty.
+std::string forwardChat(RelayContext& ctx, int channel, ChatRecord& r) {
     auto& model = ctx.watch.model;
-    if (model.fetionChatWindow == platform::kNoWindow) {
-        ctx.watch.showstatus("飞信聊天窗口未打开，发送失败！");
-        return SendResult::Refused;
+    if (channel == kSmsChannel && model.smsWindows.empty() && !OpenSmsWindow(ctx)) {
+        return std::string(kNoSmsWindow);
     }
-    WaitUntilBoxTaken(ctx, model.fetionInputBox);
-    if (!ctx.watch.desktop.isWindow(model.fetionChatWindow)) return SendResult::WindowGone;
-    // A line break in a customer's text could forge an entry header in the Fetion
-    // history, which is read back for replies.
-    winaccess::SetControlText(ctx.watch.desktop, FlattenLineBreaks(text), model.fetionInputBox);
-    winaccess::PressEnter(ctx.watch.desktop, model.fetionInputBox);
-    return SendResult::Written;
-}
-
-std::string forwardedTextFor(const winaccess::ChatWindow& chat) {
-    return ForwardedText(chat.number, chat.customerName, chat.pendingText);
+    const std::string text = ForwardedText(r.number, r.customerName, r.pendingText);
+    const SendOutcome out = channel == kSmsChannel ? SendBySms(ctx, text) : SendByFetion(ctx, text);
+    switch (out.result) {
+        case SendOutcome::Result::Taken:
+            r.pendingText.clear();
+            ctx.state.clearAllCauses();
+            return {};
+        case SendOutcome::Result::Unknown:
+            // Sending it again could send it twice.
+            ctx.watch.showstatus("发送时窗口已关闭，与" + chatName(r) + "的聊天消息可能未转发：" +
+                                 r.pendingText);
+            r.pendingText.clear();
+            return {};
+        case SendOutcome::Result::NotTaken:
+            break;
+    }
+    return out.cause;
 }
 
 }  // namespace
@@ -80,34 +82,19 @@ std::string ForwardedText(std::int32_t chatNumber, std::string_view customerName
 void ForwardQueue(RelayContext& ctx) {
     auto& model = ctx.watch.model;
     const int channel = ctx.watch.settings.smsplatform;
-    // By index: opening the SMS window scans, which may append chat windows.
-    for (std::size_t i = 0; i < model.chatWindows.size(); ++i) {
-        if (model.chatWindows[i].pendingText.empty()) continue;
-        if (!model.chatWindows[i].adFiltered) {
-            SendResult sent = SendResult::Written;
-            if (channel == kSmsChannel) {
-                if (model.smsWindows.empty() && !OpenSmsWindow(ctx)) {
-                    ctx.watch.showstatus(kOpenSmsFailed);
-                    return;
-                }
-                sent = sendThroughSmsWindow(ctx, forwardedTextFor(model.chatWindows[i]));
-            } else if (channel == kFetionChannel) {
-                if (model.fetionChatWindow == platform::kNoWindow) {
-                    ctx.watch.showstatus(kFetionMissing);
-                    return;
-                }
-                sent = sendThroughFetion(ctx, forwardedTextFor(model.chatWindows[i]));
-            }
-            // The channel's window closed since the last sweep: this text and the
-            // later ones wait; the sweep drops the record and a later run goes on.
-            if (sent == SendResult::WindowGone) {
-                if (channel == kFetionChannel) ctx.watch.showstatus(kFetionMissing);
-                return;
-            }
+    std::string blocked;
+    // In number order, closed chats among them: their text belongs to the messages.
+    for (auto& [number, r] : ctx.state.chats) {
+        if (r.pendingText.empty()) continue;
+        if (channel != kSmsChannel && channel != kFetionChannel) {
+            r.pendingText.clear();  // QQ: nothing is sent
+            continue;
         }
-        model.chatWindows[i].pendingText.clear();
-        model.chatWindows[i].adFiltered = false;
+        if (blocked.empty()) blocked = forwardChat(ctx, channel, r);
+        if (!blocked.empty()) holdBack(ctx, blocked, r);
     }
+    ctx.state.dropFinished(model);
+    if (!blocked.empty()) return;
     if (!model.smsWindows.empty() && model.smsWindows.front().smsLeftBox != platform::kNoWindow) {
         auto& first = model.smsWindows.front();
         const std::string left = winaccess::GetControlText(ctx.watch.desktop, first.smsLeftBox);
@@ -118,6 +105,13 @@ void ForwardQueue(RelayContext& ctx) {
 
 bool OpenSmsWindow(RelayContext& ctx) {
     auto& model = ctx.watch.model;
+    // The toolbar of the client running now: one that has gone is looked up again.
+    if (!ctx.watch.desktop.isWindow(model.toolbarWindow)) {
+        model.toolbarWindow = platform::kNoWindow;
+        if (ctx.watch.desktop.isWindow(model.mainWindow)) {
+            winaccess::FindToolbar(ctx.watch, model.mainWindow);
+        }
+    }
     if (model.toolbarWindow != platform::kNoWindow) {
         winaccess::ClickSmsIcon(ctx.watch, model.toolbarWindow);
         ctx.host.wait(kSmsWindowPoll);
@@ -130,25 +124,14 @@ bool OpenSmsWindow(RelayContext& ctx) {
     return !model.smsWindows.empty();
 }
 
-void SendSmsForChat(RelayContext& ctx, std::size_t chatIndex) {
-    auto& chats = ctx.watch.model.chatWindows;
-    if (chatIndex >= chats.size()) return;
-    (void)sendThroughSmsWindow(ctx, forwardedTextFor(chats[chatIndex]));
+namespace {
+
+// A test send: the cause in the status box when the channel did not take it.
+void testSend(RelayContext& ctx, const SendOutcome& out) {
+    if (out.result == SendOutcome::Result::NotTaken) ctx.watch.showstatus(causeLine(out.cause));
 }
 
-void SendFetionForChat(RelayContext& ctx, std::size_t chatIndex) {
-    auto& chats = ctx.watch.model.chatWindows;
-    if (chatIndex >= chats.size()) return;
-    (void)sendThroughFetion(ctx, forwardedTextFor(chats[chatIndex]));
-}
-
-void SendSmsText(RelayContext& ctx, std::string_view text) {
-    (void)sendThroughSmsWindow(ctx, text);
-}
-
-void SendFetionText(RelayContext& ctx, std::string_view text) {
-    (void)sendThroughFetion(ctx, text);
-}
+}  // namespace
 
 void Command2Click(RelayContext& ctx, ForwardingButtons& state,
                    const std::function<void(std::string_view caption)>& setCaption) {
@@ -193,10 +176,14 @@ void Command4Click(RelayContext& ctx) {
                 ctx.watch.showstatus(kOpenSmsFailed);
                 return;
             }
-            SendSmsText(ctx, kTestText);
+            testSend(ctx, SendBySms(ctx, kTestText));
             break;
         case kFetionChannel:
-            SendFetionText(ctx, kTestText);
+            if (ctx.watch.model.fetionChatWindow == platform::kNoWindow) {
+                ctx.watch.showstatus("飞信聊天窗口未打开，发送失败！");
+                return;
+            }
+            testSend(ctx, SendByFetion(ctx, kTestText));
             break;
         default:
             break;

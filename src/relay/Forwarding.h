@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,22 +13,16 @@ namespace pelmo::relay {
 std::string ForwardedText(std::int32_t chatNumber, std::string_view customerName,
                           std::string_view text);
 
-// One forwarding step (the caller checks the monitoring switch): each chat's
-// waiting text goes out through the chosen channel, in index order, each send
-// waiting (bounded) until the box has taken the previous text; then the main window
-// shows the SMS still allowed. The run ends early, leaving this text and the later ones
-// waiting and the SMS count shown as it was, when the channel's window cannot be opened, is not
-// known, or has closed since the last sweep.
+// One forwarding step (the caller checks the monitoring switch): each chat's waiting
+// text, closed chats' among them, goes out through the chosen channel in number
+// order, and leaves the queue only when the channel's window took it. A text that was
+// not taken waits for the next step with the ones after it, and a status line names
+// the cause once and each chat held up once. Then the main window shows the SMS
+// still allowed, unless the step was held up.
 void ForwardQueue(RelayContext& ctx);
-// Clicks the SMS icon and waits (bounded) for the SMS window; whether one is known after.
+// Clicks the SMS icon of the running client's toolbar and waits (bounded) for the SMS
+// window; whether one is known after.
 bool OpenSmsWindow(RelayContext& ctx);
-// Forward chat i's waiting text; refused with a status line when no phone is bound
-// (SMS) or no Fetion chat window is known. Nothing is sent for an index outside
-// the list.
-void SendSmsForChat(RelayContext& ctx, std::size_t chatIndex);
-void SendFetionForChat(RelayContext& ctx, std::size_t chatIndex);
-void SendSmsText(RelayContext& ctx, std::string_view text);
-void SendFetionText(RelayContext& ctx, std::string_view text);
 
 // The main window's two buttons of the forwarding path. Command2 shows or hides
 // the channel's window and reports its new caption through setCaption.

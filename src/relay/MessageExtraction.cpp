@@ -1,5 +1,6 @@
 #include "relay/MessageExtraction.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,27 +36,69 @@ std::optional<std::string> clockOf(std::string_view raw) {
     return std::string(raw.substr(firstLength, paren - firstLength));
 }
 
+// How long before a window's first sighting a message on its page counts as history
+// the client showed, not as a message that opened the window.
+constexpr int kHistoryGraceSeconds = 10 * 60;
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+
+// Whether the message's clock lies clearly before the first sighting: not within the
+// grace either side of it. Clocks carry no date, so a clock "after" the sighting by
+// more than the grace is yesterday's.
+bool clearlyOlder(const ChatMessage& m, TimePoint firstSeen, platform::Host& host) {
+    auto message = ClockSeconds(m.sentAt);
+    auto sighting = ClockSeconds(host.generalDateTime(firstSeen));
+    if (!message || !sighting) return false;  // unknown: kept
+    const int before = ((*sighting - *message) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+    return before > kHistoryGraceSeconds && before < kSecondsPerDay - kHistoryGraceSeconds;
+}
+
 // The messages after the one last seen, newest first, starting from the newest
-// (already read). A window read for the first time (nothing seen yet) gives its
-// newest message only, and so does a page that no longer holds the last seen one.
-std::vector<PageMessage> sinceLastSeen(PageMessage newest, const winaccess::ChatWindow& w,
+// (already read). A window read for the first time gives every message on its page
+// that is not clearly older than the window, or its newest only when it was open as
+// monitoring started; a page that no longer holds the last seen message gives its
+// newest only. lastElement is the element of the last seen message when the page is
+// known to still hold it: the walk back stops there without reading it again.
+std::vector<PageMessage> sinceLastSeen(PageMessage newest, const ChatRecord& r,
                                        platform::Host& host, const HtmlNodePtr& lastElement) {
-    if (w.lastMessage.msgId.empty()) return {std::move(newest)};
-    CatchUp c = CollectBackTo(std::move(newest), w.lastMessage.msgId, true, host, lastElement);
+    if (r.lastMessage.msgId.empty()) {
+        if (r.newestOnly) return {std::move(newest)};
+        CatchUp c = CollectBackTo(std::move(newest), std::string(), true, host, nullptr);
+        std::erase_if(c.fresh, [&](const PageMessage& p) {
+            return clearlyOlder(p.message, r.firstSeen, host);
+        });
+        return std::move(c.fresh);
+    }
+    CatchUp c = CollectBackTo(std::move(newest), r.lastMessage.msgId, true, host, lastElement);
     if (!c.anchorFound) c.fresh.resize(1);  // no flood of old messages
     return std::move(c.fresh);
 }
 
+void queue(RelayContext& ctx, ChatRecord& r, const ChatMessage& m) {
+    if (!ctx.startupPass) r.pendingText += m.msgText;
+}
+
+// A message of the shop on the page: a reply typed there is confirmed.
+void confirmReply(ChatRecord& r, const ChatMessage& m) {
+    const std::string seen = CollapseWhiteSpace(m.msgText);
+    auto it =
+        std::find_if(r.awaitedReplies.begin(), r.awaitedReplies.end(),
+                     [&seen](const AwaitedReply& a) { return CollapseWhiteSpace(a.text) == seen; });
+    if (it != r.awaitedReplies.end()) r.awaitedReplies.erase(it);
+}
+
 // Shows, records, counts, filters and queues one new message. false when the step
 // has to end here (the notice after the message cannot be read).
-bool takeUp(RelayContext& ctx, winaccess::ChatWindow& w, const PageMessage& fresh) {
+bool takeUp(RelayContext& ctx, ChatRecord& r, const PageMessage& fresh) {
     const ChatMessage& m = fresh.message;
     const auto& settings = ctx.watch.settings;
     ctx.watch.showstatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
-    w.lastMessage = m;
+    r.lastMessage = m;
     // Only the customer's messages are counted, judged and queued; the owner's own
     // messages are shown and remembered.
-    if (!text::equalsNoCase(m.sender, w.customerName)) return true;
+    if (!SameCustomer(m.sender, r.customerName)) {
+        confirmReply(r, m);
+        return true;
+    }
     ctx.counters.countCustomerMessage();
 
     bool advertising = false;
@@ -63,10 +106,10 @@ bool takeUp(RelayContext& ctx, winaccess::ChatWindow& w, const PageMessage& fres
         if (HtmlNodePtr notice = fresh.element->nextSibling()) {
             auto noticeText = notice->innerText();
             if (!noticeText) {
-                if (!ctx.startupPass) w.pendingText += m.msgText;
+                queue(ctx, r, m);
                 return false;
             }
-            if (IsOfflineNoticeAd(*noticeText, w.customerName)) {
+            if (IsOfflineNoticeAd(*noticeText, r.customerName)) {
                 ctx.watch.showstatus("上条消息为离线消息，疑似广告，过滤掉！");
                 ctx.counters.countFilteredAd();
                 advertising = true;
@@ -79,7 +122,7 @@ bool takeUp(RelayContext& ctx, winaccess::ChatWindow& w, const PageMessage& fres
         advertising = true;
     }
     // A hit drops this message only; text queued before it stays.
-    if (!advertising && !ctx.startupPass) w.pendingText += m.msgText;
+    if (!advertising) queue(ctx, r, m);
     return true;
 }
 
@@ -172,12 +215,13 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     auto& chats = ctx.watch.model.chatWindows;
     if (chatIndex >= chats.size()) return;
     winaccess::ChatWindow& w = chats[chatIndex];
+    ChatRecord& r = ctx.state.chatFor(w, ctx.host.now());
 
     auto doc = winaccess::ChatPage(ctx.watch, w);
     if (!doc) return;
     // A few calls tell that nothing was added since the last complete read.
-    if (w.pageMark.holds(doc, w.lastMessage.msgId)) return;
-    const HtmlNodePtr lastElement = w.pageMark.elementOf(w.lastMessage.msgId);
+    if (w.pageMark.holds(doc, r.lastMessage.msgId)) return;
+    const HtmlNodePtr lastElement = w.pageMark.elementOf(r.lastMessage.msgId);
     w.pageMark = {};
     HtmlNodePtr content = doc->getElementById("content");
     if (!content) return;
@@ -190,10 +234,12 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     winaccess::PageMark mark(doc, {{"content", 1, std::move(search.passed)}}, newest.message.msgId,
                              std::move(holder.box), std::move(holder.last));
 
-    if (newest.message.msgId != w.lastMessage.msgId) {
-        auto fresh = sinceLastSeen(std::move(newest), w, ctx.host, lastElement);
+    if (newest.message.msgId != r.lastMessage.msgId) {
+        const ChatMessage newestMessage = newest.message;
+        auto fresh = sinceLastSeen(std::move(newest), r, ctx.host, lastElement);
+        if (fresh.empty()) r.lastMessage = newestMessage;  // all of it history
         for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-            if (!takeUp(ctx, w, *it)) return;
+            if (!takeUp(ctx, r, *it)) return;
         }
     }
     w.pageMark = std::move(mark);
@@ -201,6 +247,52 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
 
 void ReadAllChats(RelayContext& ctx) {
     for (std::size_t i = 0; i < ctx.watch.model.chatWindows.size(); ++i) ReadChatPage(ctx, i);
+}
+
+std::string CollapseWhiteSpace(std::string_view s) {
+    std::string out;
+    bool blank = false;
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+bool SameCustomer(std::string_view sender, std::string_view customerName) {
+    return text::equalsNoCase(CollapseWhiteSpace(sender), CollapseWhiteSpace(customerName));
+}
+
+std::optional<int> ClockSeconds(std::string_view s) {
+    // The last blank-separated word that reads h:mm or h:mm:ss.
+    auto end = s.find_last_not_of(' ');
+    if (end == std::string_view::npos) return std::nullopt;
+    s = s.substr(0, end + 1);
+    auto space = s.rfind(' ');
+    std::string_view word = space == std::string_view::npos ? s : s.substr(space + 1);
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    int digits = 0;
+    for (char c : word) {
+        if (c == ':') {
+            if (digits == 0 || ++count > 2) return std::nullopt;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > 2) return std::nullopt;
+            parts[count] = parts[count] * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || digits == 0 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) {
+        return std::nullopt;
+    }
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
 
 }  // namespace pelmo::relay

@@ -23,12 +23,16 @@ void DeliverReply(RelayContext& ctx, const Reply& reply) {
     auto& model = ctx.watch.model;
     winaccess::ChatWindow* chat = reply.number ? model.chatByNumber(*reply.number) : nullptr;
     if (chat == nullptr) {
-        ctx.watch.showstatus("回复的聊天窗口(" + reply.numberText + ")不存在，回复未送出。");
+        const bool handedOut =
+            reply.number && *reply.number >= 0 && *reply.number < model.nextChatNumber;
+        ctx.watch.showstatus("回复的聊天窗口(" + reply.numberText +
+                             (handedOut ? ")已关闭，回复未送出：" : ")不存在，回复未送出：") +
+                             reply.text);
         return;
     }
     if (!stillTheChat(ctx, *chat)) {
         ctx.watch.showstatus("回复的聊天窗口(" + reply.numberText +
-                             ")已关闭或已更换，回复未送出。");
+                             ")已关闭或已更换，回复未送出：" + reply.text);
         return;
     }
     WaitUntilBoxTaken(ctx, chat->inputBox);
@@ -36,6 +40,8 @@ void DeliverReply(RelayContext& ctx, const Reply& reply) {
     chat = model.chatByNumber(*reply.number);
     if (chat == nullptr) return;
     winaccess::SendChatReply(ctx.watch, *chat, reply.text);
+    ctx.state.chatFor(*chat, ctx.host.now())
+        .awaitedReplies.push_back({reply.text, kReplyConfirmTicks});
 }
 
 }  // namespace pelmo::relay

@@ -1,5 +1,6 @@
 #include "relay/ReplyIntake.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "relay/ReplyDelivery.h"
 #include "relay/ReplyParsing.h"
 #include "winaccess/Controls.h"
+#include "winaccess/Discovery.h"
 #include "winaccess/PageAccess.h"
 #include "winaccess/PageMark.h"
 
@@ -18,6 +20,8 @@ namespace text = platform::text;
 using platform::HtmlNodePtr;
 
 namespace {
+
+constexpr int kFetionHistoryGrace = 10 * 60;
 
 // The newest message of an SMS history page: the "content" container, and when it
 // holds no message element the table inside "History" (times without a date). A page
@@ -84,31 +88,88 @@ std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate,
     return std::move(c.fresh);
 }
 
+void dropNoReply(RelayContext& ctx, std::string_view text) {
+    ctx.watch.showstatus("手机回复没有有效的聊天编号（格式：编号#内容），未送出：" +
+                         std::string(text));
+}
+
 void takeUpSmsMessage(RelayContext& ctx, std::size_t smsIndex, const winaccess::ChatMessage& m) {
     auto& model = ctx.watch.model;
-    // Every new history message counts, whoever wrote it.
-    ctx.counters.countReply();
     model.smsWindows[smsIndex].lastMessage = m;
     model.smsHistoryLastId = m.msgId;
     ctx.watch.showstatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
-    if (ctx.startupPass) return;
+    // Only the owner's phone writes replies; our own forwards are in the history too.
     if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber)) return;
-    if (auto reply = ParseSmsReply(m.msgText)) DeliverReply(ctx, *reply);
+    ctx.counters.countReply();
+    if (ctx.startupPass) return;
+    if (auto reply = ParseSmsReply(m.msgText)) {
+        DeliverReply(ctx, *reply);
+    } else {
+        dropNoReply(ctx, m.msgText);
+    }
 }
 
-void takeUpFetionEntry(RelayContext& ctx, std::string_view entryText) {
+// An entry appended to the history, or (shownAgain) one a window found anew shows.
+void takeUpFetionEntry(RelayContext& ctx, const std::string& entryText, bool shownAgain = false) {
     auto entry = CutFetionEntry(entryText);
     if (!entry) return;
+    // A reopened window may show entries taken up from the window before.
+    if (!ctx.state.takeFetionEntry(entryText) && shownAgain) return;
     if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote)) return;
     ctx.counters.countReply();
-    if (auto reply = ParseFetionReply(entry->body)) DeliverReply(ctx, *reply);
+    if (auto reply = ParseFetionReply(entry->body)) {
+        DeliverReply(ctx, *reply);
+    } else {
+        dropNoReply(ctx, entry->body);
+    }
+}
+
+// An entry of a window's first history within ten minutes of now by its header's
+// clock (an entry without a readable clock is not taken: it may be old).
+bool recentFetionEntry(RelayContext& ctx, const std::string& entryText) {
+    auto entry = CutFetionEntry(entryText);
+    if (!entry) return false;
+    auto clock = ClockSeconds(text::trim(entry->header.substr(0, entry->header.find('\r'))));
+    auto now = ClockSeconds(ctx.host.generalDateTime(ctx.host.now()));
+    if (!clock || !now) return false;
+    constexpr int kDay = 24 * 60 * 60;
+    const int apart = ((*now - *clock) % kDay + kDay) % kDay;
+    return apart <= kFetionHistoryGrace || apart >= kDay - kFetionHistoryGrace;
+}
+
+// Replies typed and not seen on their chat's page within a few ticks.
+void checkAwaitedReplies(RelayContext& ctx) {
+    for (auto& [number, r] : ctx.state.chats) {
+        std::erase_if(r.awaitedReplies, [&ctx, &r](AwaitedReply& a) {
+            if (--a.ticksLeft > 0) return false;
+            ctx.watch.showstatus("回复可能未发出：与\"" + r.customerName + "\"(" +
+                                 std::to_string(r.number) + ")的聊天窗口中未见到回复：" + a.text);
+            return true;
+        });
+    }
+}
+
+// An SMS window asked for by the watch pass is looked for until it shows (the scan
+// hides it), for as long as the client takes to open one.
+void findRequestedSmsWindow(RelayContext& ctx) {
+    RelayState& state = ctx.state;
+    if (!state.smsWindowRequested) return;
+    if (!ctx.watch.model.smsWindows.empty() ||
+        ctx.host.now() - state.smsWindowRequestedAt > kSmsWindowOpening) {
+        state.smsWindowRequested = false;
+        return;
+    }
+    winaccess::ScanWindows(ctx.watch);
+    if (!ctx.watch.model.smsWindows.empty()) state.smsWindowRequested = false;
 }
 
 }  // namespace
 
 void RelayTick(RelayContext& ctx, bool monitoringOn) {
     if (monitoringOn) {
+        findRequestedSmsWindow(ctx);
         ReadAllChats(ctx);
+        checkAwaitedReplies(ctx);
         ReadAllSmsReplies(ctx);
         ReadFetionReplies(ctx);
     }
@@ -161,29 +222,45 @@ void ReadFetionReplies(RelayContext& ctx) {
         model.fetionHistoryBox == platform::kNoWindow) {
         return;
     }
-    // Counted before the text is read: text added in between is read on the next tick.
+    const std::string accounts[] = {ctx.watch.settings.fetionlocal,
+                                    ctx.watch.settings.fetionremote};
+    RelayState& state = ctx.state;
+    if (state.fetionWindowRead != model.fetionChatWindow) {
+        // A window found anew shows what it was opened with (a reply from the phone
+        // opens it): its recent entries are read, unless taken up before.
+        state.fetionWindowRead = model.fetionChatWindow;
+        if (!ctx.startupPass) {
+            for (const std::string& entry : SplitFetionEntries(model.fetionHistoryText, accounts)) {
+                if (recentFetionEntry(ctx, entry)) takeUpFetionEntry(ctx, entry, true);
+            }
+        }
+    }
+    // The box's own length first: a long history is read only when it has grown.
+    if (state.fetionLengthBox != model.fetionHistoryBox) {
+        state.fetionLengthBox = model.fetionHistoryBox;
+        state.fetionLength = -1;
+    }
     const int reported = ctx.watch.desktop.textLength(model.fetionHistoryBox);
-    auto& boxSeen = model.fetionBoxSeen;
-    if (boxSeen.box == model.fetionHistoryBox && boxSeen.length == reported &&
-        boxSeen.text == model.fetionHistoryText) {
-        return;
-    }
+    if (reported == state.fetionLength) return;  // any change, a shorter box too, is read
+    state.fetionLength = reported;
     std::string t = winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);
-    const std::size_t length = text::utf16Length(t);
-    const std::size_t seen = text::utf16Length(model.fetionHistoryText);
-    const auto remember = [&] {
-        boxSeen = {model.fetionHistoryBox, reported, model.fetionHistoryText};
-    };
-    if (length <= seen) {
-        remember();
-        return;
+    std::string& seen = model.fetionHistoryText;
+    std::string newText;
+    if (t.size() > seen.size() && t.compare(0, seen.size(), seen) == 0) {
+        newText = t.substr(seen.size());  // appended, as it always is
+    } else {
+        // Counted in characters, as the box counts them.
+        const std::size_t length = text::utf16Length(t);
+        const std::size_t seenLength = text::utf16Length(seen);
+        if (length <= seenLength) return;
+        newText = text::utf16Right(t, length - seenLength);
     }
-    std::string newText = text::utf16Right(t, length - seen);
-    model.fetionHistoryText = std::move(t);
-    remember();
+    seen = std::move(t);
     if (ctx.startupPass) return;
     // Entries that arrived together are judged one by one.
-    for (const std::string& entry : SplitFetionEntries(newText)) takeUpFetionEntry(ctx, entry);
+    for (const std::string& entry : SplitFetionEntries(newText, accounts)) {
+        takeUpFetionEntry(ctx, entry);
+    }
 }
 
 }  // namespace pelmo::relay

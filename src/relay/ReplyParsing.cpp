@@ -8,20 +8,35 @@ namespace pelmo::relay {
 namespace text = platform::text;
 namespace {
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 struct HashSplit {
     std::string_view head;
     std::string_view second;
 };
 
-// The parts before the first "#" and between the first and the second "#".
+// The parts before and after the first "#": only the first one splits.
 std::optional<HashSplit> splitAtHash(std::string_view s) {
     auto first = s.find('#');
     if (first == std::string_view::npos) return std::nullopt;
-    std::string_view rest = s.substr(first + 1);
-    return HashSplit{s.substr(0, first), rest.substr(0, rest.find('#'))};
+    return HashSplit{s.substr(0, first), s.substr(first + 1)};
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// The digits of a phone number written with an optional "+", blanks or hyphens;
+// empty when anything else stands in it.
+std::string phoneDigits(std::string_view s) {
+    s = text::trim(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    std::string digits;
+    for (char c : s) {
+        if (isDigit(c)) {
+            digits += c;
+        } else if (c != ' ' && c != '-') {
+            return {};
+        }
+    }
+    return digits;
+}
 
 // Optional sign and decimal digits, blanks around: a number even when it does not
 // fit 32 bits.
@@ -35,42 +50,9 @@ bool looksLikeWholeNumber(std::string_view s) {
     return true;
 }
 
-Reply makeReply(std::string_view numberText, std::string_view replyText) {
-    Reply r;
-    r.numberText = std::string(text::trim(numberText));
-    r.number = text::parseWholeNumber(numberText);
-    r.text = std::string(replyText);
-    return r;
-}
-
-}  // namespace
-
-bool IsOwnerSmsSender(std::string_view sender, std::string_view phonenumber) {
-    return !phonenumber.empty() && sender.find(phonenumber) != std::string_view::npos;
-}
-
-std::optional<Reply> ParseSmsReply(std::string_view msgText) {
-    auto parts = splitAtHash(msgText);
-    if (!parts) return std::nullopt;
-    std::string_view indexText = parts->head;
-    if (auto paren = indexText.find(')'); paren != std::string_view::npos) {
-        indexText.remove_prefix(paren + 1);
-    }
-    if (!looksLikeWholeNumber(indexText)) return std::nullopt;
-    return makeReply(indexText, parts->second);
-}
-
-std::optional<Reply> ParseFetionReply(std::string_view body) {
-    auto parts = splitAtHash(body);
-    if (!parts || parts->head.empty()) return std::nullopt;
-    if (!looksLikeWholeNumber(parts->head)) return makeReply("0", parts->second);
-    return makeReply(parts->head, parts->second);
-}
-
-bool IsFetionHeaderLine(std::string_view line) {
-    auto space = line.find(' ');
-    if (space == 0 || space == std::string_view::npos) return false;
-    std::string_view when = line.substr(space + 1);
+// The rest of an entry header after the account: a date and/or a time holding at
+// least one "h:mm", and nothing else.
+bool isEntryTime(std::string_view when) {
     if (when.empty() || when.front() == ' ') return false;
     bool clock = false;
     for (std::size_t i = 0; i < when.size(); ++i) {
@@ -86,7 +68,52 @@ bool IsFetionHeaderLine(std::string_view line) {
     return clock;
 }
 
-std::vector<std::string> SplitFetionEntries(std::string_view newText) {
+Reply makeReply(std::string_view numberText, std::string_view replyText) {
+    Reply r;
+    r.numberText = std::string(text::trim(numberText));
+    r.number = text::parseWholeNumber(numberText);
+    r.text = std::string(replyText);
+    return r;
+}
+
+}  // namespace
+
+bool IsOwnerSmsSender(std::string_view sender, std::string_view phonenumber) {
+    const std::string owner = phoneDigits(phonenumber);
+    const std::string from = phoneDigits(sender);
+    if (owner.empty() || from.empty()) return false;
+    return from == owner || from == "86" + owner || owner == "86" + from;
+}
+
+std::optional<Reply> ParseSmsReply(std::string_view msgText) {
+    auto parts = splitAtHash(msgText);
+    if (!parts) return std::nullopt;
+    std::string_view indexText = parts->head;
+    if (auto paren = indexText.find(')'); paren != std::string_view::npos) {
+        indexText.remove_prefix(paren + 1);
+    }
+    if (!looksLikeWholeNumber(indexText)) return std::nullopt;
+    return makeReply(indexText, parts->second);
+}
+
+std::optional<Reply> ParseFetionReply(std::string_view body) {
+    auto parts = splitAtHash(body);
+    if (!parts || !looksLikeWholeNumber(parts->head)) return std::nullopt;
+    return makeReply(parts->head, parts->second);
+}
+
+bool IsFetionHeaderLine(std::string_view line, std::span<const std::string> accounts) {
+    for (const std::string& account : accounts) {
+        if (account.empty() || !text::startsWithNoCase(line, account + " ")) continue;
+        // The account as configured, however many bytes its letters take.
+        const std::size_t prefix = text::utf16Left(line, text::utf16Length(account) + 1).size();
+        if (isEntryTime(line.substr(prefix))) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> SplitFetionEntries(std::string_view newText,
+                                            std::span<const std::string> accounts) {
     std::vector<std::string> entries;
     if (newText.empty()) return entries;
     std::size_t entryStart = 0;
@@ -95,7 +122,7 @@ std::vector<std::string> SplitFetionEntries(std::string_view newText) {
         lineStart += 2;
         std::size_t lineEnd = newText.find("\r\n", lineStart);
         if (lineEnd == std::string_view::npos) break;
-        if (IsFetionHeaderLine(newText.substr(lineStart, lineEnd - lineStart))) {
+        if (IsFetionHeaderLine(newText.substr(lineStart, lineEnd - lineStart), accounts)) {
             entries.emplace_back(newText.substr(entryStart, lineStart - entryStart));
             entryStart = lineStart;
         }

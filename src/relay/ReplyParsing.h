@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,27 +21,31 @@ struct Reply {
     std::string text;
 };
 
-// Whether an SMS history sender is the owner's phone: it contains the number. An
-// empty number recognises no one.
+// Whether an SMS history sender is the owner's phone: its digits equal the number's,
+// allowing a leading 86 or +86 (blanks and hyphens between digits ignored). An empty
+// number recognises no one, and no sender with anything but a number in it.
 bool IsOwnerSmsSender(std::string_view sender, std::string_view phonenumber);
 
-// An SMS reply "<n>#<text>[#ignored]": the number is read from the part before the
-// first "#", after its first ")" when it holds one. nullopt without a "#" or when
-// that part is not a whole number.
+// An SMS reply "<n>#<text>": only the first "#" splits, the text keeps any further
+// one. The number is read from the part before the first "#", after its first ")"
+// when it holds one. nullopt without a "#" or when that part is not a whole number.
 std::optional<Reply> ParseSmsReply(std::string_view msgText);
 
-// A Fetion reply body "<n>#<text>[#ignored]": a part before the first "#" that is no
-// number at all names chat 0. nullopt without a "#" or with "#" first.
+// A Fetion reply body "<n>#<text>", split at the first "#" only. nullopt without a
+// "#" or when the part before it is not a whole number.
 std::optional<Reply> ParseFetionReply(std::string_view body);
 
 // Cuts text appended to the Fetion history into entries: the first starts at the
-// beginning, each further one at a header line "<account> <date/time>" that follows
-// a CR LF. Every entry keeps its own closing CR LF. Empty text gives no entry.
-std::vector<std::string> SplitFetionEntries(std::string_view newText);
+// beginning, each further one at a header line that follows a CR LF. Every entry
+// keeps its own closing CR LF. Empty text gives no entry.
+std::vector<std::string> SplitFetionEntries(std::string_view newText,
+                                            std::span<const std::string> accounts);
 
-// Whether one line (without its CR LF) looks like an entry header: a first word,
-// one space, then a date and/or time holding at least one "h:mm".
-bool IsFetionHeaderLine(std::string_view line);
+// Whether one line (without its CR LF) is an entry header: it begins, in any letter
+// case, with one of the (non-empty) accounts as configured, one space, then a date
+// and/or time holding at least one "h:mm" and nothing else. A reply line such as
+// "明天 9:30" is no header.
+bool IsFetionHeaderLine(std::string_view line, std::span<const std::string> accounts);
 
 // One Fetion entry cut into its first line (with its CR LF) and its body (the text
 // after the first line without the closing two characters). nullopt when the entry

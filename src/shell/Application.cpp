@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "relay/ChannelWatch.h"
 #include "relay/MessageExtraction.h"
 #include "relay/ReplyIntake.h"
 #include "shell/SettingValue.h"
@@ -78,7 +79,7 @@ Application::Application(platform::Host& host, platform::Desktop& desktop, MainV
              {[this](std::string_view state) { view_.showClientState(state); },
               [this](std::string_view state) { view_.showFetionState(state); },
               [this](std::string_view count) { view_.showSmsLeft(count); }}},
-      relay_{watch_, host, counters_, startupPass_} {}
+      relay_{watch_, host, counters_, startupPass_, relayState_} {}
 
 void Application::startUp(const std::function<void()>& applyStoredStyle) {
     view_.showMonitoringState("");
@@ -138,6 +139,13 @@ void Application::watchPass() {
     ++model_.scanPass;
     winaccess::ScanWindows(watch_);
     winaccess::SweepClosedWindows(watch_);
+    relay::WatchChannels(relay_);
+}
+
+void Application::startMonitoringPass() {
+    watchPass();
+    // Windows open now give only their newest message when first read.
+    relayState_.monitoringStarted(model_, host_.now());
 }
 
 void Application::ToggleMonitoring() {
@@ -151,7 +159,7 @@ void Application::ToggleMonitoring() {
     } else {
         trayDogChecked_ = true;
         monitoring_ = 1;
-        watchPass();
+        startMonitoringPass();
         caption = kCaptionOn;
         bigText = kBigTextOn;
     }
@@ -228,7 +236,7 @@ void Application::InitConfig2() {
     if (loaded.missing()) return;
     monitoring_ = loaded.value.number;
     if (monitoring_ == 1) {
-        watchPass();
+        startMonitoringPass();
         view_.showMonitoringState(kBigTextOn);
         trayDogChecked_ = true;
         view_.setTrayMonitoringItem(true, kCaptionOn);

@@ -13,6 +13,7 @@
 #include "platform/Host.h"
 #include "relay/Forwarding.h"
 #include "relay/RelayContext.h"
+#include "relay/RelayState.h"
 #include "shell/MainView.h"
 #include "shell/SettingsChange.h"
 #include "shell/SettingsForms.h"
@@ -57,6 +58,8 @@ class Application {
     void onMinuteTimer();   // Timer4, 60000 ms
 
     void watchPass();
+    // The watch pass run as monitoring is switched on.
+    void startMonitoringPass();
     void ToggleMonitoring();
     // Loads every setting by walking the key table: a missing or unusable value
     // takes the key's default or keeps the running one (its whenMissing); an
@@ -111,6 +114,7 @@ class Application {
     const store::Settings& settings() const { return settings_; }
     store::UsageCounters& counters() { return counters_; }
     winaccess::WindowModel& model() { return model_; }
+    relay::RelayState& relayState() { return relayState_; }
     int monitoring() const { return monitoring_; }
     bool trayDogChecked() const { return trayDogChecked_; }
     bool startupPass() const { return startupPass_; }
@@ -148,6 +152,7 @@ class Application {
     std::optional<store::StoreError> reportedStoreError_;
     std::set<std::pair<std::string, std::string>> reportedValues_;
     std::vector<std::string> startUpNotices_;
+    relay::RelayState relayState_;
     relay::ForwardingButtons buttons_;
     winaccess::WatchContext watch_;
     relay::RelayContext relay_;

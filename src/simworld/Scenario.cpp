@@ -46,6 +46,7 @@ const std::vector<Op>& ops() {
         {"owner.say", {{"customer", Type::String, true}, {"text", Type::String, true}}},
         {"sms.open", {}},
         {"sms.close", {}},
+        {"sms.balance", {{"smsLeft", Type::Integer, true}}},
         {"fetion.login", {{"local", Type::String, false}, {"remote", Type::String, false}}},
         {"fetion.chat.open", {}},
         {"fetion.chat.close", {}},

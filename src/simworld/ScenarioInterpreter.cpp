@@ -18,10 +18,10 @@ using nlohmann::json;
 
 // Events of the outside world (the chat programs and the phone); the rest are the
 // user's actions on Pelmo.
-constexpr std::array<std::string_view, 14> kWorldOps = {
-    "client.login",      "client.logout", "chat.open", "chat.close",   "chat.say",
-    "owner.say",         "sms.open",      "sms.close", "fetion.login", "fetion.chat.open",
-    "fetion.chat.close", "fetion.logout", "phone.sms", "phone.fetion"};
+constexpr std::array<std::string_view, 15> kWorldOps = {
+    "client.login",     "client.logout",     "chat.open",     "chat.close",  "chat.say",
+    "owner.say",        "sms.open",          "sms.close",     "sms.balance", "fetion.login",
+    "fetion.chat.open", "fetion.chat.close", "fetion.logout", "phone.sms",   "phone.fetion"};
 
 std::string stringField(const json& fields, const char* name, std::string fallback = {}) {
     auto it = fields.find(name);
@@ -145,6 +145,8 @@ void ScenarioInterpreter::performWorld(const ScenarioEvent& event) {
         client->openSmsWindow();
     } else if (op == "sms.close") {
         client->closeSmsWindow();
+    } else if (op == "sms.balance") {
+        client->setSmsLeft(field(f, "smsLeft", 0));
     }
 }
 

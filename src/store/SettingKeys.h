@@ -77,6 +77,9 @@ inline constexpr SettingKey writelog{"writelog", "writelog", kTypeTaobao, "0", W
 // The days the today and current-month counters belong to, written "YYYY-MM-DD".
 inline constexpr SettingKey todaydate{"todaydate", "todaydate", kTypeTaobao, "", W::UseDefault};
 inline constexpr SettingKey curmonthdate{"curmonthdate", "curmonthdate", kTypeTaobao, "", W::UseDefault};
+// Whether the owner's phone is told, through the other channel, when the chosen one
+// can no longer forward.
+inline constexpr SettingKey notifyowner{"notifyowner", "notifyowner", kTypeTaobao, "1", W::UseDefault, checks::zeroOrOne, nullptr, &S::notifyowner, "通知手机通道故障"};
 inline constexpr SettingKey newstyle2{"newstyle2", "newstyle2", kTypeGlobal, "0", W::UseDefault, checks::styleIndex, nullptr, nullptr, "风格"};
 // clang-format on
 }  // namespace keys

@@ -19,6 +19,7 @@ struct Settings {
     int longadlength = 100;
     int filterofflinemsg = 0;  // offline-notice filter on at exactly 1
     int writelog = 0;          // log file written at exactly 1
+    int notifyowner = 1;       // the owner's phone told of a channel gone, at exactly 1
 };
 
 }  // namespace pelmo::store

@@ -8,7 +8,7 @@
 
 #include "shell/Application.h"
 #include "ui/main/Form1.h"
-#include "ui/version/MakerAddresses.h"
+#include "ui/forms/MakerAddresses.h"
 
 namespace pelmo::ui {
 
@@ -114,7 +114,7 @@ bool AppController::start() {
             form_->refreshButtons();
         });
     });
-    const MakerAddresses addresses(app_->storedValues());
+    const forms::MakerAddresses addresses(app_->storedValues());
     const QUrl home(QString::fromStdString(addresses.homePage()));
     form_->setFooter(home.host().isEmpty() ? home.toString() : home.host(),
                      QString::fromStdString(addresses.contactMail()));

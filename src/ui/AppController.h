@@ -9,7 +9,7 @@
 
 #include "platform/Desktop.h"
 #include "ui/QtHost.h"
-#include "ui/main/HandlerGate.h"
+#include "ui/forms/HandlerGate.h"
 
 class QLockFile;
 
@@ -18,6 +18,8 @@ class Application;
 }
 
 namespace pelmo::ui {
+using forms::HandlerGate;
+
 
 class Form1;
 

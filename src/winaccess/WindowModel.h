@@ -23,10 +23,6 @@ struct ChatWindow {
     // the window is open and never reused in a run. Forwarded texts carry it and a
     // reply names it.
     std::int32_t number = 0;
-    // Message tracking of the relay.
-    ChatMessage lastMessage;
-    std::string pendingText;
-    bool adFiltered = false;
     // Where the last complete read of the history page went: the next read starts by
     // checking that the page has not grown since.
     PageMark pageMark;
@@ -50,7 +46,10 @@ struct SmsWindow {
 // What the watch cycle knows of the outside programs' windows. Lives for the run.
 struct WindowModel {
     std::int32_t scanPass = 0;
+    // The client's main window and its toolbar while the client is running; both
+    // cleared by the sweep that no longer sees the main window.
     WindowHandle mainWindow = kNoWindow;
+    std::int32_t mainSeenPass = 0;
     WindowHandle toolbarWindow = kNoWindow;
     WindowHandle fetionMainWindow = kNoWindow;
     std::int32_t fetionMainSeenPass = 0;
@@ -60,14 +59,6 @@ struct WindowModel {
     WindowHandle fetionMiddleBox = kNoWindow;
     WindowHandle fetionInputBox = kNoWindow;
     std::string fetionHistoryText;
-    // The history box's own count of its text when the relay last read it, with the
-    // remembered text then: the same count again means the history has not grown, and
-    // it is not read in full.
-    struct FetionBoxSeen {
-        WindowHandle box = kNoWindow;
-        int length = -1;
-        std::string text;
-    } fetionBoxSeen;
     std::vector<ChatWindow> chatWindows;
     std::vector<SmsWindow> smsWindows;
     std::int32_t nextChatNumber = 0;

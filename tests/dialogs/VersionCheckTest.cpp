@@ -8,7 +8,7 @@
 #include "LocalHttpServer.h"
 #include "html/HtmlPage.h"
 #include "ui/version/VersionCheck.h"
-#include "ui/version/VersionCompare.h"
+#include "ui/forms/VersionCompare.h"
 
 namespace pelmo::ui {
 namespace {
@@ -16,58 +16,6 @@ namespace {
 constexpr OwnVersion kOwn{1, 0, 5};
 const std::string kLatest = "当前已经是最新版本。";
 std::string newer(const std::string& v) { return "发现新版本" + v + ",请及时更新！"; }
-
-struct TextCase {
-    const char* text;
-    bool newer;
-    const char* version;
-};
-
-TEST(VersionCompareTest, JudgesVersionTextsAgainstOwnVersion) {
-    const TextCase cases[] = {
-        {"ver:1.0.6", true, "1.0.6"},
-        {"ver:1.1.0", true, "1.1.0"},
-        {"ver:2.0.0", true, "2.0.0"},
-        {"ver:1.0.5", false, "1.0.5"},
-        {"ver:0.9.9", false, "0.9.9"},
-        {"ver:2", true, "2"},
-        {"ver:0", false, "0"},
-        {"ver:1.0", true, "1.0"},
-        {"ver:1", true, "1"},
-        {"ver:", true, ""},
-        {"ver:1.0.5.9", false, "1.0.5.9"},
-        {"ver:1.0.4:extra", false, "1.0.4"},
-        {"ver:1.x.0", true, "1.x.0"},
-        {"ver:40000.0.0", true, "40000.0.0"},
-        {"ver:1.-1.9", false, "1.-1.9"},
-        {"ver: 1.0.5\r\n", false, "1.0.5"},
-        {"ver:1.0.32767", true, "1.0.32767"},
-        {"ver:1.0.32768", true, "1.0.32768"},
-        {"ver:0.99999.0", false, "0.99999.0"},  // decided before the bad part is needed
-    };
-    for (const auto& c : cases) {
-        const auto verdict = EvaluateVersionText(c.text, kOwn);
-        EXPECT_EQ(verdict.newer, c.newer) << c.text;
-        EXPECT_EQ(verdict.version, c.version) << c.text;
-    }
-}
-
-TEST(VersionCompareTest, PageWalkStopsAtNorecordAndJudgesFirstVersionElement) {
-    struct PageCase {
-        const char* html;
-        std::optional<std::string> line;
-    };
-    const PageCase cases[] = {
-        {"<html><body>ver:1.0.6</body></html>", newer("1.0.6")},
-        {"<html><body>norecord ver:1.0.6</body></html>", std::nullopt},
-        {"<html><body><p>nothing here</p></body></html>", std::nullopt},
-        {"<html><body>VER:1.0.6</body></html>", std::nullopt},  // case-sensitive
-    };
-    for (const auto& c : cases) {
-        const auto page = html::HtmlPage::fromString(c.html);
-        EXPECT_EQ(JudgeVersionPage(*page->document(), kOwn), c.line) << c.html;
-    }
-}
 
 class VersionCheckTest : public ::testing::Test {
   protected:
@@ -118,7 +66,8 @@ TEST_F(VersionCheckTest, ReportsEachServedVersion) {
         {"ver:2", {newer("2")}},
         {"ver:1.0", {newer("1.0")}},
         {"ver:1", {newer("1")}},
-        {"ver:", {"发现新版本,请及时更新！"}},
+        {"ver:", {}},
+        {"Server: nginx", {}},
         {"ver:1.0.5.9", {kLatest}},
         {"norecord ver:1.0.6", {}},
         {"<p>ver:1.0.6</p><p>norecord</p>", {}},  // the whole page's text is judged first

@@ -70,7 +70,6 @@ void readThroughTheRelay(const std::shared_ptr<html::HtmlPage>& page, platform::
     chat.inputBox = input;
     chat.historyPane = chatPane;
     chat.customerName = "someone";
-    chat.lastMessage.msgId = "1";
     model.chatWindows.push_back(chat);
     winaccess::SmsWindow sms;
     sms.window = smsWindow;
@@ -86,7 +85,9 @@ void readThroughTheRelay(const std::shared_ptr<html::HtmlPage>& page, platform::
     store::UsageCounters counters;
     bool startupPass = false;
     winaccess::WatchContext watch{desktop, model, settings, [](std::string_view) {}, {}};
-    relay::RelayContext ctx{watch, host, counters, startupPass};
+    relay::RelayState state;
+    state.chatFor(chat, host.now()).lastMessage.msgId = "1";
+    relay::RelayContext ctx{watch, host, counters, startupPass, state};
     for (int i = 0; i < 2; ++i) {
         relay::ReadAllChats(ctx);
         relay::ReadAllSmsReplies(ctx);

@@ -13,7 +13,7 @@
 #include "ui/skin/ctrl_SkinableButton.h"
 #include "ui/skin/ctrl_SkinableForm.h"
 #include "ui/style/SkinApplier.h"
-#include "ui/style/SkinSettings.h"
+#include "ui/forms/SkinSettings.h"
 #include "ui/style/Styles.h"
 
 namespace pelmo::testing {
@@ -30,8 +30,8 @@ class StyleTest : public GuiFixture {
         GuiFixture::SetUp();
         startProgram();
     }
-    ui::style::SkinSettings skinOf(const char* style) {
-        return ui::style::readSkinSettings(folder_ / "Skins" / style);
+    forms::SkinSettings skinOf(std::string_view style) {
+        return forms::readSkinSettings(folder_ / "Skins" / std::string(style));
     }
 };
 
@@ -84,7 +84,7 @@ TEST_F(StyleTest, EveryStyleHasItsOwnLookAndWhiteLabels) {
         EXPECT_EQ(back(f.frame(2)), c.frameBack) << c.index;
         EXPECT_EQ(f.statusBox()->palette().color(QPalette::Text), c.statusFore) << c.index;
         for (int i = 0; i <= 25; ++i) EXPECT_EQ(fore(f.label(i)), QColor(Qt::white)) << i;
-        const auto skin = skinOf(ui::style::kStyleNames[static_cast<std::size_t>(c.index)]);
+        const auto skin = skinOf(forms::kStyleNames[static_cast<std::size_t>(c.index)]);
         EXPECT_EQ(f.skinForm()->backColor(), winColor(skin.formBackColor)) << c.index;
         EXPECT_EQ(f.button("Command3")->foreColor(), winColor(skin.buttonForeColor)) << c.index;
         EXPECT_EQ(fore(f.findChild<QLabel*>("Label5")), winColor(skin.menuForeColor)) << c.index;
@@ -114,7 +114,7 @@ class SkinApplierTest : public ::testing::Test {
         std::ofstream(folder_ / "Settings.ini", std::ios::binary) << text;
     }
     void apply() {
-        ui::style::applySkin(ui::style::readSkinSettings(folder_),
+        ui::style::applySkin(forms::readSkinSettings(folder_),
                              QString::fromStdString(folder_.string()), &window_);
     }
 

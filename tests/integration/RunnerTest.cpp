@@ -43,16 +43,18 @@ TEST_F(RunnerTest, WindowsOpeningAndClosingAreAnnouncedInOrder) {
         status.push_back(l["text"]);
         at.push_back(l["at"]);
     }
+    // The SMS window is kept open: asked for by the pass at 5000, found by a tick.
     EXPECT_THAT(status,
                 ElementsAre("Pelmo已启动监视...", "检测到以\"shop1\"登陆的阿里旺旺2009.",
                             "检测到与\"buyer1\"聊天窗口.", "检测到与\"buyer2\"聊天窗口.",
-                            "检测到与\"tb-buyer3\"聊天窗口.", "未绑定手机，发送短信功能不可用。",
-                            "与\"buyer1\"聊天窗口已关闭。", "检测到飞信主窗口....",
-                            "检测到飞信聊天窗口.....", "飞信聊天窗口已关闭......",
-                            "与\"buyer2\"聊天窗口已关闭。", "与\"tb-buyer3\"聊天窗口已关闭。",
-                            "飞信主窗口已关闭....."));
-    EXPECT_THAT(at, ElementsAre(0, 5000, 5000, 5000, 10000, 10000, 10000, 15000, 15000, 20000,
-                                25000, 25000, 30000));
+                            "未绑定手机，发送短信功能不可用。", "检测到与\"tb-buyer3\"聊天窗口.",
+                            "与\"buyer1\"聊天窗口已关闭。", "无法转发客户消息：您的账号未绑定手机。",
+                            "检测到飞信主窗口....", "检测到飞信聊天窗口.....",
+                            "飞信聊天窗口已关闭......", "与\"buyer2\"聊天窗口已关闭。",
+                            "与\"tb-buyer3\"聊天窗口已关闭。", "阿里旺旺已退出登录。",
+                            "无法转发客户消息：阿里旺旺未登录。", "飞信主窗口已关闭....."));
+    EXPECT_THAT(at, ElementsAre(0, 5000, 5000, 5000, 6000, 6000, 10000, 10000, 15000, 15000, 20000,
+                                25000, 25000, 25000, 25000, 30000));
     EXPECT_EQ(lines.back()["event"], "counters");
     EXPECT_EQ(lines.back()["at"], 31000);
 }
@@ -92,10 +94,10 @@ TEST_F(RunnerTest, HoursOfVirtualTimeRunTheTimersAtTheirIntervals) {
 
 TEST_F(RunnerTest, UserActionsWaitForTheHandlerThatBlocks) {
     // The click at 10500 falls inside the forwarding step's wait for the SMS
-    // window (opened 3 s after the toolbar click); the customer's second message
-    // at 11000 is typed during that wait all the same.
+    // window (opened 12 s after the watch pass's toolbar click at 5000); the
+    // customer's second message at 11000 is typed during that wait all the same.
     play(std::string(kSetup) + R"(
-{"at":1000,"do":"client.login","smsWindowDelay":3000}
+{"at":1000,"do":"client.login","smsWindowDelay":12000}
 {"at":2000,"do":"chat.say","customer":"buyer1","text":"a"}
 {"at":10500,"do":"answer","yes":false}
 {"at":10500,"do":"click","button":"Command4"}
@@ -105,7 +107,7 @@ TEST_F(RunnerTest, UserActionsWaitForTheHandlerThatBlocks) {
     ASSERT_EQ(texts("phone"), std::vector<std::string>{"(回复0#内容)buyer1:a"});
     for (const auto& l : lines) {
         if (l["event"] == "phone") {
-            EXPECT_EQ(l["at"], 13000);
+            EXPECT_EQ(l["at"], 17000);
         }
     }
     const auto status = texts("status");

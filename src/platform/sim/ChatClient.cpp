@@ -33,6 +33,22 @@ struct SmsRow {
     std::string msgId;
 };
 
+// Runs of white space as one space, none at the ends.
+std::string collapsedWhiteSpace(const std::string& s) {
+    std::string out;
+    bool blank = false;
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 struct ChatClient::Impl {
@@ -253,8 +269,8 @@ void ChatClient::customerSays(const std::string& customer, const std::string& te
     // An incoming message opens the customer's chat window.
     if (!impl_->openChat(customer)) return;
     Chat& chat = *impl_->findChat(customer);
-    std::string html =
-        markup::chatMessage(customer, impl_->desktop.clockText(), text, impl_->newMsgId(), true);
+    std::string html = markup::chatMessage(
+        collapsedWhiteSpace(customer), impl_->desktop.clockText(), text, impl_->newMsgId(), true);
     if (offline) html += markup::offlineNotice(customer);
     impl_->appendToChat(chat, html);
 }
@@ -280,6 +296,13 @@ void ChatClient::closeSmsWindow() {
 }
 
 int ChatClient::smsLeft() const { return impl_->smsLeft; }
+
+void ChatClient::setSmsLeft(int smsLeft) {
+    impl_->smsLeft = smsLeft;
+    if (impl_->desktop.isWindow(impl_->smsLeftBox)) {
+        impl_->desktop.setText(impl_->smsLeftBox, std::to_string(smsLeft));
+    }
+}
 
 const std::vector<ChatClient::Sent>& ChatClient::sent() const { return impl_->sent; }
 

@@ -45,6 +45,7 @@ class ChatClient {
     WindowHandle chatHistoryPane(const std::string& customer) const;
 
     // The customer writes; with offline the client adds its system notice after it.
+    // The page shows the name with its runs of white space collapsed, as a browser does.
     void customerSays(const std::string& customer, const std::string& text, bool offline = false);
     // The owner types into the chat himself (appears as the owner's message).
     void ownerSays(const std::string& customer, const std::string& text);
@@ -55,6 +56,8 @@ class ChatClient {
     // Closes the SMS window (as the user would); the history stays with the client.
     void closeSmsWindow();
     int smsLeft() const;
+    // The SMS balance runs out or is topped up; an open SMS window shows it at once.
+    void setSmsLeft(int smsLeft);
 
     // Every text a chat window sent (the owner's replies), in order.
     struct Sent {

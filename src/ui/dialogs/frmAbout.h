@@ -4,9 +4,12 @@
 #include <array>
 
 #include "ui/dialogs/DialogWindow.h"
-#include "ui/version/MakerAddresses.h"
+#include "ui/forms/MakerAddresses.h"
 
 namespace pelmo::ui {
+using forms::IsWebAddress;
+using forms::MakerAddresses;
+
 
 class ctrl_SkinableButton;
 

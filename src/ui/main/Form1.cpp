@@ -13,7 +13,7 @@
 
 #include "shell/Application.h"
 #include "ui/main/Fonts.h"
-#include "ui/main/HandlerGate.h"
+#include "ui/forms/HandlerGate.h"
 #include "ui/main/SystemTray.h"
 #include "ui/skin/ControlType.h"
 #include "ui/skin/Twips.h"

@@ -32,13 +32,17 @@ namespace pelmo::shell {
 class Application;
 }
 
+namespace pelmo::forms {
+class HandlerGate;
+}
+
 namespace pelmo::ui {
 
 class ctrl_Panel;
 class ctrl_PullDownMenu;
 class ctrl_SkinableButton;
 class ctrl_SkinableForm;
-class HandlerGate;
+using forms::HandlerGate;
 class SystemTray;
 
 class Form1 : public QWidget, public shell::MainView {

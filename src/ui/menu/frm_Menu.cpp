@@ -6,13 +6,13 @@
 #include "ui/dialogs/frmReport.h"
 #include "ui/dialogs/frmSet.h"
 #include "ui/main/Form1.h"
-#include "ui/main/HandlerGate.h"
+#include "ui/forms/HandlerGate.h"
 #include "ui/menu/DesktopFiles.h"
 #include "ui/skin/Twips.h"
 #include "ui/skin/ctrl_PullDownMenu.h"
 #include "ui/skin/ctrl_SkinableForm.h"
 #include "ui/style/Styles.h"
-#include "ui/version/MakerAddresses.h"
+#include "ui/forms/MakerAddresses.h"
 #include "ui/version/VersionCheck.h"
 
 namespace pelmo::ui {

@@ -17,10 +17,14 @@ namespace pelmo::shell {
 class Application;
 }
 
+namespace pelmo::forms {
+class HandlerGate;
+}
+
 namespace pelmo::ui {
 
 class Form1;
-class HandlerGate;
+using forms::HandlerGate;
 class VersionCheck;
 
 // The main menu: the four captions of the main window's menu bar and their pop-up

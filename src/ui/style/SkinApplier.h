@@ -17,9 +17,12 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "ui/style/SkinSettings.h"
+#include "ui/forms/SkinSettings.h"
 
 namespace pelmo::ui::style {
+using forms::readSkinSettings;
+using forms::SkinSettings;
+
 
 // Skins the window with <programFolder>/Skins/<styleName>. Never fails: missing
 // files give black colours and the controls' plain fallbacks.

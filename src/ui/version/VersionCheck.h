@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "ui/version/VersionCompare.h"
+#include "ui/forms/VersionCompare.h"
 
 class QNetworkReply;
 
 namespace pelmo::ui {
+using forms::JudgeVersionPage;
+using forms::OwnVersion;
+
 
 // The version check: posts "softname=taobao" to the maker's getver.asp and reports
 // the outcome of the reply page as a status line. An unreachable service or an HTTP

@@ -40,38 +40,77 @@ TEST_F(ChatExtractionTest, EveryMessageOfATickIsTakenUpOnceOldestFirst) {
     relayTick();
     EXPECT_THAT(takeStatus(), ElementsAre(AllOf(StartsWith("buyer1(2010-5-6 "), EndsWith(")说:A")),
                                           EndsWith(")说:B")));
-    EXPECT_EQ(chat(0).pendingText, "0AB");
+    EXPECT_EQ(record(0).pendingText, "0AB");
     EXPECT_EQ(counters.total.customerMsg, 3);
     EXPECT_EQ(counters.today.customerMsg, 3);
-    EXPECT_EQ(chat(0).lastMessage.msgText, "B");
+    EXPECT_EQ(record(0).lastMessage.msgText, "B");
 
     relayTick();  // the same newest message again: nothing
     EXPECT_THAT(takeStatus(), IsEmpty());
-    EXPECT_EQ(chat(0).pendingText, "0AB");
+    EXPECT_EQ(record(0).pendingText, "0AB");
     EXPECT_EQ(counters.total.customerMsg, 3);
 }
 
-TEST_F(ChatExtractionTest, AWindowReadForTheFirstTimeGivesItsNewestMessageOnly) {
-    client.openChat("buyer2");
-    client.customerSays("buyer2", "old");
-    client.customerSays("buyer2", "new");
+TEST_F(ChatExtractionTest, AWindowFoundLaterGivesEveryMessageWrittenBeforeItWasFound) {
+    client.customerSays("buyer2", "1");
+    client.customerSays("buyer2", "2");
+    client.customerSays("buyer2", "3");
     watchPass();
     takeStatus();
     relayTick();
+    EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:1"), EndsWith(")说:2"), EndsWith(")说:3")));
+    EXPECT_EQ(record(1).pendingText, "123");
+    EXPECT_EQ(counters.total.customerMsg, 3);
+}
+
+TEST_F(ChatExtractionTest, AWindowOpenAsMonitoringStartsGivesItsNewestMessageOnly) {
+    client.customerSays("buyer2", "old");
+    client.customerSays("buyer2", "new");
+    watchPass();
+    state.monitoringStarted(model, host.now());
+    takeStatus();
+    relayTick();
     EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:new")));
-    EXPECT_EQ(chat(1).pendingText, "new");
+    EXPECT_EQ(record(1).pendingText, "new");
     EXPECT_EQ(counters.total.customerMsg, 1);
 }
 
-TEST_F(ChatExtractionTest, ALastSeenMessageGoneFromThePageGivesTheNewestOnly) {
-    showChatPage(messageMarkup("buyer1", "(1:00)", "seen", "m1"));
-    relayTick();
-    showChatPage(messageMarkup("buyer1", "(2:00)", "x", "n1") +
-                 messageMarkup("buyer1", "(2:01)", "y", "n2"));
+TEST_F(ChatExtractionTest, HistoryClearlyOlderThanTheWindowIsNotTakenUp) {
+    // The page shows recent history from before the window opened (the clock is
+    // 14:03:22): more than ten minutes earlier is history, a few seconds is a burst.
+    client.openChat("buyer2");
+    watchPass();
+    showPage(chat(1).historyPane,
+             chatPageMarkup(messageMarkup("buyer2", "(09:12:00)", "morning", "h1") +
+                            messageMarkup("buyer2", "(13:52:00)", "eleven minutes", "h2") +
+                            messageMarkup("buyer2", "(13:54:00)", "nine minutes", "h3") +
+                            messageMarkup("buyer2", "(14:03:20)", "just now", "h4")));
     takeStatus();
     relayTick();
-    EXPECT_THAT(takeStatus(), ElementsAre("buyer1(2010-5-6 2:01)说:y"));
-    EXPECT_EQ(chat(0).pendingText, "seeny");
+    EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:nine minutes"), EndsWith(")说:just now")));
+    EXPECT_EQ(record(1).pendingText, "nine minutesjust now");
+
+    // All of it history: nothing, and nothing again.
+    client.openChat("buyer3");
+    watchPass();
+    showPage(chat(2).historyPane,
+             chatPageMarkup(messageMarkup("buyer3", "(20:00:00)", "last night", "y1")));
+    takeStatus();
+    relayTick();
+    relayTick();
+    EXPECT_THAT(takeStatus(), IsEmpty());
+    EXPECT_EQ(record(2).lastMessage.msgId, "y1");
+}
+
+TEST_F(ChatExtractionTest, ALastSeenMessageGoneFromThePageGivesTheNewestOnly) {
+    showChatPage(messageMarkup("buyer1", "(14:00)", "seen", "m1"));
+    relayTick();
+    showChatPage(messageMarkup("buyer1", "(14:00)", "x", "n1") +
+                 messageMarkup("buyer1", "(14:01)", "y", "n2"));
+    takeStatus();
+    relayTick();
+    EXPECT_THAT(takeStatus(), ElementsAre("buyer1(2010-5-6 14:01)说:y"));
+    EXPECT_EQ(record(0).pendingText, "seeny");
 }
 
 TEST_F(ChatExtractionTest, FirstTickAfterStartUpCountsButQueuesNothing) {
@@ -81,11 +120,11 @@ TEST_F(ChatExtractionTest, FirstTickAfterStartUpCountsButQueuesNothing) {
     EXPECT_FALSE(startupPass);
     EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:before start")));
     EXPECT_EQ(counters.total.customerMsg, 1);
-    EXPECT_EQ(chat(0).pendingText, "");
+    EXPECT_EQ(record(0).pendingText, "");
 
     client.customerSays("buyer1", "after");
     relayTick();
-    EXPECT_EQ(chat(0).pendingText, "after");
+    EXPECT_EQ(record(0).pendingText, "after");
 }
 
 TEST_F(ChatExtractionTest, OwnersOwnMessageIsShownAndRecordedButNeitherCountedNorFiltered) {
@@ -96,13 +135,12 @@ TEST_F(ChatExtractionTest, OwnersOwnMessageIsShownAndRecordedButNeitherCountedNo
     client.ownerSays("buyer1", "a long answer from the owner");
     relayTick();
     EXPECT_THAT(takeStatus(),
-                ElementsAre(EndsWith(")说:hi"), "shop1(" + chat(0).lastMessage.sentAt +
+                ElementsAre(EndsWith(")说:hi"), "shop1(" + record(0).lastMessage.sentAt +
                                                     ")说:a long answer from the owner"));
-    EXPECT_EQ(chat(0).lastMessage.sender, "shop1");
+    EXPECT_EQ(record(0).lastMessage.sender, "shop1");
     EXPECT_EQ(counters.total.customerMsg, 1);
     EXPECT_EQ(counters.total.filteredAd, 0);
-    EXPECT_EQ(chat(0).pendingText, "hi");
-    EXPECT_FALSE(chat(0).adFiltered);
+    EXPECT_EQ(record(0).pendingText, "hi");
 }
 
 TEST_F(ChatExtractionTest, AFilterHitDropsThatMessageOnly) {
@@ -119,8 +157,7 @@ TEST_F(ChatExtractionTest, AFilterHitDropsThatMessageOnly) {
     relayTick();
     client.customerSays("buyer1", "last");
     relayTick();
-    EXPECT_EQ(chat(0).pendingText, "first" + std::string(100, 'a') + "last");
-    EXPECT_FALSE(chat(0).adFiltered);
+    EXPECT_EQ(record(0).pendingText, "first" + std::string(100, 'a') + "last");
     EXPECT_EQ(counters.total.customerMsg, 5);
     EXPECT_EQ(counters.total.filteredAd, 2);
     EXPECT_EQ(counters.curmonth.filteredAd, 2);
@@ -141,42 +178,51 @@ TEST_F(ChatExtractionTest, AMessageCaughtByBothFiltersCountsTwice) {
                                           "上条消息超过设定长度，疑似广告，过滤掉！"));
     EXPECT_EQ(counters.total.customerMsg, 1);
     EXPECT_EQ(counters.total.filteredAd, 2);
-    EXPECT_EQ(chat(0).pendingText, "");
+    EXPECT_EQ(record(0).pendingText, "");
 }
 
-TEST_F(ChatExtractionTest, SenderMatchesTheCustomerInAnyLetterCase) {
-    showChatPage(messageMarkup("BUYER1", "(9:00)", "upper", "u1"));
+TEST_F(ChatExtractionTest, SenderMatchesTheCustomerInAnyLetterCaseAndWhiteSpace) {
+    showChatPage(messageMarkup("BUYER1", "(14:03:22)", "upper", "u1"));
     relayTick();
-    EXPECT_EQ(chat(0).pendingText, "upper");
+    EXPECT_EQ(record(0).pendingText, "upper");
     EXPECT_EQ(counters.total.customerMsg, 1);
+
+    // The page collapses the runs of white space the title keeps.
+    client.openChat(" odd \t name ");
+    watchPass();
+    showPage(chat(1).historyPane,
+             chatPageMarkup(messageMarkup("odd name", "(14:03:22)", "spaced", "s1")));
+    relayTick();
+    EXPECT_EQ(record(1).pendingText, "spaced");
+    EXPECT_EQ(counters.total.customerMsg, 2);
 }
 
 TEST_F(ChatExtractionTest, AnUnreadableNewestMessageEndsTheStepEveryTick) {
-    showChatPage(messageMarkup("buyer1", "(1:00)", "seen", "m1"));
+    showChatPage(messageMarkup("buyer1", "(14:00)", "seen", "m1"));
     relayTick();
     takeStatus();
-    showChatPage(messageMarkup("buyer1", "(1:00)", "seen", "m1") +
-                 messageMarkup("buyer1", "(1:01)", "fine", "m2") +
-                 messageMarkup("buyer1", "(1:02", "broken", "m3"));
+    showChatPage(messageMarkup("buyer1", "(14:00)", "seen", "m1") +
+                 messageMarkup("buyer1", "(14:01)", "fine", "m2") +
+                 messageMarkup("buyer1", "(14:02", "broken", "m3"));
     for (int i = 0; i < 3; ++i) relayTick();
     EXPECT_THAT(takeStatus(), IsEmpty());
-    EXPECT_EQ(chat(0).lastMessage.msgId, "m1");
-    EXPECT_EQ(chat(0).pendingText, "seen");
+    EXPECT_EQ(record(0).lastMessage.msgId, "m1");
+    EXPECT_EQ(record(0).pendingText, "seen");
 }
 
 TEST_F(ChatExtractionTest, AnUnreadableNoticeEndsTheStepAndTheRestFollowsNextTick) {
     settings.filterofflinemsg = 1;
-    showChatPage(messageMarkup("buyer1", "(1:00)", "a", "m1"));
+    showChatPage(messageMarkup("buyer1", "(14:00)", "a", "m1"));
     relayTick();
     // m2 is followed by a text node, whose text cannot be had.
-    showChatPage(messageMarkup("buyer1", "(1:00)", "a", "m1") +
-                 messageMarkup("buyer1", "(1:01)", "b", "m2") + "stray" +
-                 messageMarkup("buyer1", "(1:02)", "c", "m3"));
+    showChatPage(messageMarkup("buyer1", "(14:00)", "a", "m1") +
+                 messageMarkup("buyer1", "(14:01)", "b", "m2") + "stray" +
+                 messageMarkup("buyer1", "(14:02)", "c", "m3"));
     relayTick();
-    EXPECT_EQ(chat(0).pendingText, "ab");
-    EXPECT_EQ(chat(0).lastMessage.msgId, "m2");
+    EXPECT_EQ(record(0).pendingText, "ab");
+    EXPECT_EQ(record(0).lastMessage.msgId, "m2");
     relayTick();
-    EXPECT_EQ(chat(0).pendingText, "abc");
+    EXPECT_EQ(record(0).pendingText, "abc");
     EXPECT_EQ(counters.total.customerMsg, 3);
 }
 
@@ -184,7 +230,7 @@ TEST_F(ChatExtractionTest, PagesThatCannotBeReadChangeNothing) {
     const std::string cases[] = {
         "<html><body></body></html>",  // no container
         chatPageMarkup(""),            // empty container
-        chatPageMarkup(messageMarkup("buyer1", "(1:00)", "x", "m1") + "text last"),
+        chatPageMarkup(messageMarkup("buyer1", "(14:00)", "x", "m1") + "text last"),
         chatPageMarkup("<div id=\"msgelement\"><span id=\"msgtime\">(1:00)</span>"
                        "<div id=\"msgcontent\"><div>no id</div></div></div>"),
     };
@@ -192,7 +238,7 @@ TEST_F(ChatExtractionTest, PagesThatCannotBeReadChangeNothing) {
         showPage(chat(0).historyPane, html);
         relayTick();
         EXPECT_THAT(takeStatus(), IsEmpty()) << html;
-        EXPECT_EQ(chat(0).lastMessage.msgId, "") << html;
+        EXPECT_EQ(record(0).lastMessage.msgId, "") << html;
     }
     EXPECT_EQ(counters.total.customerMsg, 0);
 }

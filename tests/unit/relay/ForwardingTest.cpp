@@ -25,6 +25,11 @@ class ForwardingTest : public test::RelayFixture {
     }
 };
 
+// The line that names a chat whose text waits, e.g. heldBack("buyer1\"(0", cause).
+std::string heldBack(const std::string& chat, const std::string& cause) {
+    return "与\"" + chat + ")的聊天消息暂未转发（" + cause + "），稍后重试。";
+}
+
 TEST(ForwardedTextTest, CarriesNumberNameAndText) {
     EXPECT_EQ(ForwardedText(0, "buyer1", "在吗"), "(回复0#内容)buyer1:在吗");
     EXPECT_EQ(ForwardedText(12, "", ""), "(回复12#内容):");
@@ -46,8 +51,8 @@ TEST_F(ForwardingTest, OpensTheSmsWindowAndSendsEachChatsTextUnderItsOwnNumber) 
     ASSERT_EQ(model.smsWindows.size(), 1u);
     EXPECT_FALSE(desktop.isVisible(model.smsWindows[0].window));
     EXPECT_EQ(desktop.text(model.smsWindows[0].phoneBox), test::kPhone);
-    EXPECT_EQ(chat(0).pendingText, "");
-    EXPECT_EQ(chat(1).pendingText, "");
+    EXPECT_EQ(record(0).pendingText, "");
+    EXPECT_EQ(record(1).pendingText, "");
     EXPECT_TRUE(smsLeft.has_value());
 
     forward();  // nothing waits: nothing sent
@@ -67,19 +72,6 @@ TEST_F(ForwardingTest, SmsLeftIsShownAfterARun) {
     EXPECT_EQ(smsLeft, "6");
 }
 
-TEST_F(ForwardingTest, AFlaggedWindowLosesItsTextUnsent) {
-    client.login({});
-    client.openSmsWindow();
-    openChats({"buyer1"});
-    client.customerSays("buyer1", "x");
-    relayTick();
-    model.chatWindows[0].adFiltered = true;
-    forward();
-    EXPECT_THAT(phoneGot(), IsEmpty());
-    EXPECT_EQ(chat(0).pendingText, "");
-    EXPECT_FALSE(chat(0).adFiltered);
-}
-
 TEST_F(ForwardingTest, SmsWindowThatNeverOpensEndsTheRunAndKeepsTheTexts) {
     settings.SMSPosx = 55;  // the client's icon is at 125: the click misses
     client.login({});
@@ -89,9 +81,10 @@ TEST_F(ForwardingTest, SmsWindowThatNeverOpensEndsTheRunAndKeepsTheTexts) {
     takeStatus();
     const auto waitedBefore = host.waited;
     forward();
-    EXPECT_THAT(takeStatus(), ElementsAre("打开短信窗口失败！"));
+    EXPECT_THAT(takeStatus(),
+                ElementsAre("打开短信窗口失败！", heldBack("buyer1\"(0", "打开短信窗口失败")));
     EXPECT_EQ(host.waited - waitedBefore, 101 * 100ms);  // one wait after the click, 100 more
-    EXPECT_EQ(chat(0).pendingText, "waiting");
+    EXPECT_EQ(record(0).pendingText, "waiting");
     EXPECT_FALSE(smsLeft.has_value());
 }
 
@@ -108,7 +101,7 @@ TEST_F(ForwardingTest, ChannelWindowClosedSinceTheLastSweepKeepsTheTextsWaiting)
 
     client.closeSmsWindow();  // still in the model until the next sweep
     forward();
-    EXPECT_EQ(chat(0).pendingText, "a");
+    EXPECT_EQ(record(0).pendingText, "a");
     EXPECT_FALSE(smsLeft.has_value());
     watchPass();  // the sweep drops it; the next run opens a new one
     forward();
@@ -120,11 +113,12 @@ TEST_F(ForwardingTest, ChannelWindowClosedSinceTheLastSweepKeepsTheTextsWaiting)
     takeStatus();
     fetion.closeChat();
     forward();
-    EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口尚未打开或者被关闭，发送不成功...."));
-    EXPECT_EQ(chat(0).pendingText, "b");
+    EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口的输入框不可用！",
+                                          heldBack("buyer1\"(0", "飞信聊天窗口的输入框不可用")));
+    EXPECT_EQ(record(0).pendingText, "b");
 }
 
-TEST_F(ForwardingTest, UnboundPhoneClearsEveryTextWithOneLineEach) {
+TEST_F(ForwardingTest, UnboundPhoneKeepsEveryTextWithOneLineEachOnce) {
     client.login({.phoneBound = false});
     client.openSmsWindow();
     openChats({"buyer1", "buyer2"});
@@ -133,11 +127,14 @@ TEST_F(ForwardingTest, UnboundPhoneClearsEveryTextWithOneLineEach) {
     relayTick();
     takeStatus();
     forward();
-    EXPECT_THAT(takeStatus(), ElementsAre("您的账号未绑定手机，不能发短信！",
-                                          "您的账号未绑定手机，不能发短信！"));
+    const std::string cause = "您的账号未绑定手机，不能发短信";
+    EXPECT_THAT(takeStatus(), ElementsAre(cause + "！", heldBack("buyer1\"(0", cause),
+                                          heldBack("buyer2\"(1", cause)));
+    forward();
+    EXPECT_THAT(takeStatus(), IsEmpty());  // not every ten seconds
     EXPECT_THAT(phoneGot(), IsEmpty());
-    EXPECT_EQ(chat(0).pendingText, "");
-    EXPECT_EQ(chat(1).pendingText, "");
+    EXPECT_EQ(record(0).pendingText, "a");
+    EXPECT_EQ(record(1).pendingText, "b");
 }
 
 TEST_F(ForwardingTest, QqChannelDropsTextsSilently) {
@@ -150,7 +147,7 @@ TEST_F(ForwardingTest, QqChannelDropsTextsSilently) {
     forward();
     EXPECT_THAT(takeStatus(), IsEmpty());
     EXPECT_THAT(phoneGot(), IsEmpty());
-    EXPECT_EQ(chat(0).pendingText, "");
+    EXPECT_EQ(record(0).pendingText, "");
     EXPECT_TRUE(model.smsWindows.empty());
 }
 
@@ -164,13 +161,15 @@ TEST_F(ForwardingTest, FetionChannelWaitsForItsWindowThenSendsEverythingAtOnce) 
     relayTick();
     takeStatus();
     forward();
-    EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口尚未打开或者被关闭，发送不成功...."));
+    EXPECT_THAT(takeStatus(),
+                ElementsAre("飞信聊天窗口尚未打开或者被关闭，发送不成功....",
+                            heldBack("buyer1\"(0", "飞信聊天窗口尚未打开或者被关闭")));
     client.customerSays("buyer1", "b");
     relayTick();
     takeStatus();
     forward();
-    EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口尚未打开或者被关闭，发送不成功...."));
-    EXPECT_EQ(chat(0).pendingText, "ab");
+    EXPECT_THAT(takeStatus(), IsEmpty());  // said once while it lasts
+    EXPECT_EQ(record(0).pendingText, "ab");
     EXPECT_FALSE(smsLeft.has_value());  // an early end leaves the count alone
 
     fetion.login();

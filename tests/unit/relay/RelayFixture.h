@@ -64,6 +64,8 @@ class RelayFixture : public ::testing::Test {
     const winaccess::ChatWindow& chat(std::size_t index) const {
         return model.chatWindows.at(index);
     }
+    // The relay's record of the chat at that index (made when missing).
+    ChatRecord& record(std::size_t index) { return state.chatFor(chat(index), host.now()); }
     // Texts the chat windows sent, as "customer:text".
     std::vector<std::string> chatSent() const {
         std::vector<std::string> out;
@@ -96,7 +98,8 @@ class RelayFixture : public ::testing::Test {
                                   settings,
                                   [this](std::string_view m) { status.emplace_back(m); },
                                   {{}, {}, [this](std::string_view count) { smsLeft = count; }}};
-    RelayContext ctx{watch, host, counters, startupPass};
+    RelayState state;
+    RelayContext ctx{watch, host, counters, startupPass, state};
 };
 
 }  // namespace pelmo::relay::test

@@ -67,11 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SmsReplyTable,
     ::testing::Values(
         ReplyCase{"3#ok", {"buyer3:ok"}, {}}, ReplyCase{"x)3#ok", {"buyer3:ok"}, {}},
-        ReplyCase{"3#ok#more", {"buyer3:ok"}, {}},
-        ReplyCase{" 1 #line1\r\nline2", {"buyer1:line1\r\nline2"}, {}}, ReplyCase{"ok", {}, {}},
-        ReplyCase{"x#ok", {}, {}}, ReplyCase{"#", {}, {}}, ReplyCase{"x)#", {}, {}},
-        ReplyCase{"9#ok", {}, {"回复的聊天窗口(9)不存在，回复未送出。"}},
-        ReplyCase{"99999999999#a", {}, {"回复的聊天窗口(99999999999)不存在，回复未送出。"}}));
+        ReplyCase{"3#ok#more", {"buyer3:ok#more"}, {}},
+        ReplyCase{"0#订单#12345已发", {"buyer0:订单#12345已发"}, {}},
+        ReplyCase{" 1 #line1\r\nline2", {"buyer1:line1\r\nline2"}, {}},
+        ReplyCase{"ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：ok"}},
+        ReplyCase{"x#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"}},
+        ReplyCase{"#", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#"}},
+        ReplyCase{"x)#", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x)#"}},
+        ReplyCase{"9#ok", {}, {"回复的聊天窗口(9)不存在，回复未送出：ok"}},
+        ReplyCase{"99999999999#a", {}, {"回复的聊天窗口(99999999999)不存在，回复未送出：a"}}));
 
 class FetionReplyTable : public ReplyIntakeTest, public ::testing::WithParamInterface<ReplyCase> {};
 
@@ -84,10 +88,16 @@ TEST_P(FetionReplyTable, DeliversWhatTheConventionGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetionReplyTable,
-    ::testing::Values(ReplyCase{"3#ok", {"buyer3:ok"}, {}}, ReplyCase{"x#ok", {"buyer0:ok"}, {}},
-                      ReplyCase{"2#ok#more", {"buyer2:ok"}, {}}, ReplyCase{"#ok", {}, {}},
-                      ReplyCase{"ok", {}, {}},
-                      ReplyCase{"7#ok", {}, {"回复的聊天窗口(7)不存在，回复未送出。"}}));
+    ::testing::Values(
+        ReplyCase{"3#ok", {"buyer3:ok"}, {}},
+        // No chat number is no reply, not a reply to chat 0.
+        ReplyCase{"x#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"}},
+        ReplyCase{"2#ok#more", {"buyer2:ok#more"}, {}},
+        ReplyCase{"#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#ok"}},
+        ReplyCase{"ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：ok"}},
+        ReplyCase{
+            "1#明天 9:30\r\n营业时间 9:00-22:00", {"buyer1:明天 9:30\r\n营业时间 9:00-22:00"}, {}},
+        ReplyCase{"7#ok", {}, {"回复的聊天窗口(7)不存在，回复未送出：ok"}}));
 
 TEST_F(ReplyIntakeTest, EmptyReplyTextsReachTheirChatWithoutHarm) {
     for (const char* text : {"0#", "0##"}) phone.replyBySms(text), relayTick();
@@ -101,20 +111,20 @@ TEST_F(ReplyIntakeTest, EmptyPhoneNumberRecognisesNoSmsSender) {
     settings.phonenumber = "";
     phone.replyBySms("0#ok");
     EXPECT_THAT(tickAndCollect(), IsEmpty());
-    EXPECT_EQ(counters.total.responseMsg, 1);  // every new history message counts
+    EXPECT_EQ(counters.total.responseMsg, 0);  // no one is the owner
 }
 
-TEST_F(ReplyIntakeTest, OurOwnForwardInTheSmsHistoryIsCountedButNeverDelivered) {
+TEST_F(ReplyIntakeTest, OurOwnForwardInTheSmsHistoryIsNeitherCountedNorDelivered) {
     client.customerSays("buyer0", "hi");
     relayTick();
     ForwardQueue(ctx);
     desktop.advance(500ms);
     takeStatus();
     EXPECT_THAT(tickAndCollect(), IsEmpty());
-    // The client shows the sent text in its history: counted and shown once.
+    // The client shows the sent text in its history: shown once, not a reply.
     EXPECT_THAT(takeStatus(),
                 ElementsAre(AllOf(StartsWith("shop1("), EndsWith(")说:(回复0#内容)buyer0:hi"))));
-    EXPECT_EQ(counters.total.responseMsg, 1);
+    EXPECT_EQ(counters.total.responseMsg, 0);
 }
 
 TEST_F(ReplyIntakeTest, FirstTickAfterStartUpRecordsRepliesWithoutDelivering) {
@@ -139,7 +149,7 @@ TEST_F(ReplyIntakeTest, RepliesNameTheChatsNumberNotItsPosition) {
     phone.replyBySms("0#to zero");
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:to one", "buyer3:to three"));
     // (the two delivered replies show on their pages as the owner's messages)
-    EXPECT_THAT(takeStatus(), ::testing::Contains("回复的聊天窗口(0)不存在，回复未送出。"));
+    EXPECT_THAT(takeStatus(), ::testing::Contains("回复的聊天窗口(0)已关闭，回复未送出：to zero"));
 }
 
 TEST_F(ReplyIntakeTest, SeveralSmsRepliesInOneTickAreEachDelivered) {
@@ -179,12 +189,13 @@ TEST_F(ReplyIntakeTest, AReplyToAWindowThatIsNoLongerTheCustomersIsDropped) {
     client.closeChat("buyer2");  // gone, but not yet swept from the model
     phone.replyByFetion("2#late");
     EXPECT_THAT(tickAndCollect(), IsEmpty());
-    EXPECT_THAT(takeStatus(), ElementsAre("回复的聊天窗口(2)已关闭或已更换，回复未送出。"));
+    EXPECT_THAT(takeStatus(), ElementsAre("回复的聊天窗口(2)已关闭或已更换，回复未送出：late"));
 
     desktop.setTitle(chat(1).window, "somebody - shop1");
     phone.replyByFetion("1#wrong person");
     EXPECT_THAT(tickAndCollect(), IsEmpty());
-    EXPECT_THAT(takeStatus(), ElementsAre("回复的聊天窗口(1)已关闭或已更换，回复未送出。"));
+    EXPECT_THAT(takeStatus(),
+                ElementsAre("回复的聊天窗口(1)已关闭或已更换，回复未送出：wrong person"));
 }
 
 TEST_F(ReplyIntakeTest, SeveralFetionEntriesInOneTickAreEachDelivered) {

@@ -36,18 +36,22 @@ TEST_P(SmsReplyTest, FollowsTheSmsConvention) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmsReplyTest,
-    ::testing::Values(
-        ReplyCase{"3#ok", true, "3", 3, "ok"}, ReplyCase{"x)3#ok", true, "3", 3, "ok"},
-        ReplyCase{"a)b)3#ok", false, "", {}, ""},  // index after the FIRST ")"
-        ReplyCase{"3#ok#more", true, "3", 3, "ok"}, ReplyCase{" 12 #ok", true, "12", 12, "ok"},
-        ReplyCase{"ok", false, "", {}, ""}, ReplyCase{"x#ok", false, "", {}, ""},
-        ReplyCase{"#", false, "", {}, ""}, ReplyCase{"x)#", false, "", {}, ""},
-        ReplyCase{"0#", true, "0", 0, ""}, ReplyCase{"0##", true, "0", 0, ""},
-        // A number that fits no chat is still a number: it names no chat.
-        ReplyCase{"99999999999#a", true, "99999999999", std::nullopt, "a"},
-        ReplyCase{"(回复0#内容)buyer1:hi", false, "", {}, ""},
-        ReplyCase{"1#line1\r\nline2\n", true, "1", 1, "line1\r\nline2\n"},
-        ReplyCase{"1#a\0b"s, true, "1", 1, "a\0b"s}, ReplyCase{"1\0#a"s, false, "", {}, ""}));
+    ::testing::Values(ReplyCase{"3#ok", true, "3", 3, "ok"},
+                      ReplyCase{"x)3#ok", true, "3", 3, "ok"},
+                      ReplyCase{"a)b)3#ok", false, "", {}, ""},  // index after the FIRST ")"
+                      // Only the first "#" splits.
+                      ReplyCase{"3#ok#more", true, "3", 3, "ok#more"},
+                      ReplyCase{"0#订单#12345已发", true, "0", 0, "订单#12345已发"},
+                      ReplyCase{" 12 #ok", true, "12", 12, "ok"},
+                      ReplyCase{"ok", false, "", {}, ""}, ReplyCase{"x#ok", false, "", {}, ""},
+                      ReplyCase{"#", false, "", {}, ""}, ReplyCase{"x)#", false, "", {}, ""},
+                      ReplyCase{"0#", true, "0", 0, ""}, ReplyCase{"0##", true, "0", 0, "#"},
+                      // A number that fits no chat is still a number: it names no chat.
+                      ReplyCase{"99999999999#a", true, "99999999999", std::nullopt, "a"},
+                      ReplyCase{"(回复0#内容)buyer1:hi", false, "", {}, ""},
+                      ReplyCase{"1#line1\r\nline2\n", true, "1", 1, "line1\r\nline2\n"},
+                      ReplyCase{"1#a\0b"s, true, "1", 1, "a\0b"s},
+                      ReplyCase{"1\0#a"s, false, "", {}, ""}));
 
 class FetionReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -64,17 +68,25 @@ TEST_P(FetionReplyTest, FollowsTheFetionConvention) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetionReplyTest,
     ::testing::Values(ReplyCase{"3#ok", true, "3", 3, "ok"},
-                      ReplyCase{"x#ok", true, "0", 0, "ok"},  // no number: chat 0
-                      ReplyCase{"x)3#ok", true, "0", 0, "ok"},
-                      ReplyCase{"3#ok#more", true, "3", 3, "ok"},
+                      // No chat number: no reply (not a reply to chat 0).
+                      ReplyCase{"x#ok", false, "", {}, ""}, ReplyCase{"x)3#ok", false, "", {}, ""},
+                      ReplyCase{"明天 9:30", false, "", {}, ""},
+                      ReplyCase{"3#ok#more", true, "3", 3, "ok#more"},
                       ReplyCase{"#ok", false, "", {}, ""}, ReplyCase{"ok", false, "", {}, ""},
                       ReplyCase{"#", false, "", {}, ""}, ReplyCase{"0#", true, "0", 0, ""},
                       ReplyCase{"99999999999#a", true, "99999999999", std::nullopt, "a"},
                       ReplyCase{"2#a\r\nb", true, "2", 2, "a\r\nb"}));
 
-TEST(OwnerRecognitionTest, EmptyPhoneNumberRecognisesNoSender) {
+TEST(OwnerRecognitionTest, OnlyTheOwnersNumberIsTheOwner) {
     EXPECT_TRUE(IsOwnerSmsSender("13800000000", "13800000000"));
-    EXPECT_TRUE(IsOwnerSmsSender("手机13800000000", "13800000000"));
+    EXPECT_TRUE(IsOwnerSmsSender("+8613800000000", "13800000000"));
+    EXPECT_TRUE(IsOwnerSmsSender("8613800000000", "13800000000"));
+    EXPECT_TRUE(IsOwnerSmsSender("13800000000", "+86 138-0000-0000"));
+    EXPECT_TRUE(IsOwnerSmsSender(" 13800000000 ", "13800000000"));
+    // Holding the digits is not being the owner.
+    EXPECT_FALSE(IsOwnerSmsSender("手机13800000000", "13800000000"));
+    EXPECT_FALSE(IsOwnerSmsSender("138000000001", "13800000000"));
+    EXPECT_FALSE(IsOwnerSmsSender("9913800000000", "13800000000"));
     EXPECT_FALSE(IsOwnerSmsSender("shop1", "13800000000"));
     EXPECT_FALSE(IsOwnerSmsSender("shop1", ""));
     EXPECT_FALSE(IsOwnerSmsSender("", ""));
@@ -96,8 +108,10 @@ void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class FetionSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
+const std::vector<std::string> kAccounts{"me", "phone"};
+
 TEST_P(FetionSplitTest, CutsAtHeaderLines) {
-    EXPECT_EQ(SplitFetionEntries(GetParam().input), GetParam().entries);
+    EXPECT_EQ(SplitFetionEntries(GetParam().input, kAccounts), GetParam().entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"a header without its CR LF yet stays in the entry",
                   "phone 14:03\r\n0#a\r\nphone 14:04",
                   {"phone 14:03\r\n0#a\r\nphone 14:04"}},
+        SplitCase{"reply lines with a time are no headers",
+                  "phone 14:03\r\n0#明天 9:30\r\n营业时间 9:00-22:00\r\nok 10:00\r\n",
+                  {"phone 14:03\r\n0#明天 9:30\r\n营业时间 9:00-22:00\r\nok 10:00\r\n"}},
         SplitCase{"no line break", "abc", {"abc"}}, SplitCase{"empty", "", {}}));
+
+TEST(FetionSplitTest, AnAccountWithASpaceStillSplits) {
+    const std::vector<std::string> accounts{"My Shop", "13800138000"};
+    EXPECT_THAT(
+        SplitFetionEntries("My Shop 14:03\r\n(回复0#内容)b:x\r\n13800138000 14:04\r\n0#y\r\n"
+                           "my shop 14:05\r\nz\r\n",
+                           accounts),
+        ElementsAre("My Shop 14:03\r\n(回复0#内容)b:x\r\n", "13800138000 14:04\r\n0#y\r\n",
+                    "my shop 14:05\r\nz\r\n"));
+}
 
 TEST(FetionEntryTest, CutsHeaderAndBodyByCharacters) {
     auto e = CutFetionEntry("phone 14:03\r\n0#好的\r\n");
@@ -144,14 +171,18 @@ TEST(FlattenTest, EveryLineBreakBecomesOneSpace) {
     EXPECT_EQ(FlattenLineBreaks("好"), "好");
 }
 
-TEST(HeaderLineTest, AccountThenDateOrTime) {
-    EXPECT_TRUE(IsFetionHeaderLine("13800000000 14:03:22"));
-    EXPECT_TRUE(IsFetionHeaderLine("张三(138) 2010/05/06 4:03"));
-    EXPECT_FALSE(IsFetionHeaderLine(" 14:03:22"));
-    EXPECT_FALSE(IsFetionHeaderLine("phone  14:03"));
-    EXPECT_FALSE(IsFetionHeaderLine("phone 14:3"));
-    EXPECT_FALSE(IsFetionHeaderLine("0#see you 14:03"));
-    EXPECT_FALSE(IsFetionHeaderLine("phone"));
+TEST(HeaderLineTest, ConfiguredAccountThenDateOrTime) {
+    const std::vector<std::string> accounts{"13800000000", "张三(138)", "phone", ""};
+    EXPECT_TRUE(IsFetionHeaderLine("13800000000 14:03:22", accounts));
+    EXPECT_TRUE(IsFetionHeaderLine("张三(138) 2010/05/06 4:03", accounts));
+    EXPECT_TRUE(IsFetionHeaderLine("PHONE 14:03", accounts));
+    EXPECT_FALSE(IsFetionHeaderLine(" 14:03:22", accounts));
+    EXPECT_FALSE(IsFetionHeaderLine("phone  14:03", accounts));
+    EXPECT_FALSE(IsFetionHeaderLine("phone 14:3", accounts));
+    EXPECT_FALSE(IsFetionHeaderLine("0#see you 14:03", accounts));
+    EXPECT_FALSE(IsFetionHeaderLine("明天 9:30", accounts));
+    EXPECT_FALSE(IsFetionHeaderLine("stranger 14:03", accounts));
+    EXPECT_FALSE(IsFetionHeaderLine("phone", accounts));
 }
 
 }  // namespace

@@ -328,18 +328,20 @@ TEST_F(ApplicationTest, ForwardingRunsOnlyWhileMonitoring) {
     app.ToggleMonitoring();
     app.ToggleMonitoring();
     ASSERT_EQ(app.model().chatWindows.size(), 1u);
-    app.model().chatWindows[0].pendingText = "在吗";
+    app.relayState().chatFor(app.model().chatWindows[0], host.now()).pendingText = "在吗";
     clearMessages();
 
     app.onForwardTimer();
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(app.model().chatWindows[0].pendingText, "在吗");
+    EXPECT_EQ(app.relayState().chat(0)->pendingText, "在吗");
 
     app.ToggleMonitoring();
     clearMessages();
     app.onForwardTimer();
     EXPECT_EQ(messages(),
-              std::vector<std::string>{"飞信聊天窗口尚未打开或者被关闭，发送不成功...."});
+              (std::vector<std::string>{
+                  "飞信聊天窗口尚未打开或者被关闭，发送不成功....",
+                  "与\"buyer\"(0)的聊天消息暂未转发（飞信聊天窗口尚未打开或者被关闭），稍后重试。"}));
 }
 
 TEST_F(ApplicationTest, FiveMinuteTicksAdd300SecondsAndStoreAllTwelveEachTime) {

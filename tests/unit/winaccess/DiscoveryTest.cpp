@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"买家- shop1", "shop1", "买"}, NameCase{"- shop1", "shop1", ""},
                       NameCase{"x- shop1", "shop1", ""},
                       // The first "- <account>" decides, also inside a longer account.
-                      NameCase{"buyer - shop10 - shop1", "shop1", "buyer"},
+                      NameCase{"buyer - shop10 - shop1", "shop1", "buyer - shop10"},
+                      NameCase{"a - shop1 b - shop1", "shop1", "a - shop1 b"},
                       // Without an account the first "- " ends the name.
                       NameCase{"tb-buyer - shop1", "", "tb-buyer"},
                       NameCase{"a - b - shop1", "", "a"},
@@ -170,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::string(10000, 'x')},
                       TitleCase{"aliim.exe", "buyer - shop2", false, ""},
                       TitleCase{"aliim.exe", "buyer -shop1", false, ""},
+                      TitleCase{"aliim.exe", "buyer - shop12", false, ""},
+                      TitleCase{"aliim.exe", "buyer - shop1 (离开)", false, ""},
                       TitleCase{"notepad.exe", "buyer - shop1", false, ""},
                       TitleCase{"aliim.exe.bak", "buyer - shop1", false, ""}));
 
@@ -244,21 +247,51 @@ TEST_F(DiscoveryTest, SmsWindowOpenedInTheClientIsRecordedWithItsControls) {
     EXPECT_THAT(model.chatWindows, IsEmpty());
 }
 
-TEST_F(DiscoveryTest, RestartedClientIsAnnouncedAgainButKeepsTheFirstToolbar) {
+TEST_F(DiscoveryTest, RestartedClientIsAnnouncedAgainWithItsOwnToolbar) {
     client.login({});
     watchPass();
     const WindowHandle firstToolbar = model.toolbarWindow;
     ASSERT_NE(firstToolbar, kNoWindow);
 
     client.logout();
-    watchPass();
-    EXPECT_NE(model.mainWindow, kNoWindow);  // never cleared
-    client.login({});
     takeStatus();
+    watchPass();
+    EXPECT_THAT(takeStatus(), ElementsAre("阿里旺旺已退出登录。"));
+    EXPECT_EQ(clientState, "已退出");
+    EXPECT_EQ(model.mainWindow, kNoWindow);
+    EXPECT_EQ(model.toolbarWindow, kNoWindow);
+
+    client.login({});
     watchPass();
     EXPECT_THAT(takeStatus(), ElementsAre("检测到以\"shop1\"登陆的阿里旺旺2009."));
     EXPECT_EQ(model.mainWindow, client.mainWindow());
-    EXPECT_EQ(model.toolbarWindow, firstToolbar);
+    EXPECT_NE(model.toolbarWindow, firstToolbar);
+    EXPECT_TRUE(desktop.isWindow(model.toolbarWindow));
+    EXPECT_NE(desktop.className(model.toolbarWindow).find("FixedToolBar"), std::string::npos);
+}
+
+TEST_F(DiscoveryTest, ReopenedFetionChatWindowGetsItsOwnControls) {
+    sim::Fetion fetion{desktop, phone, "local@fetion", "13800138000@fetion"};
+    fetion.login();
+    fetion.openChat();
+    watchPass();
+    // Closed and opened again between two passes: never swept.
+    fetion.closeChat();
+    fetion.openChat();
+    desktop.setText(fetion.historyBox(), "new window's history");
+    watchPass();
+    EXPECT_EQ(model.fetionChatWindow, fetion.chatWindow());
+    EXPECT_EQ(model.fetionHistoryBox, fetion.historyBox());
+    EXPECT_EQ(model.fetionInputBox, fetion.inputBox());
+    EXPECT_EQ(model.fetionHistoryText, "new window's history");
+
+    // Logged out and in again within one interval, likewise.
+    fetion.logout();
+    fetion.login();
+    fetion.openChat();
+    watchPass();
+    EXPECT_EQ(model.fetionInputBox, fetion.inputBox());
+    EXPECT_TRUE(desktop.isWindow(model.fetionInputBox));
 }
 
 TEST_F(DiscoveryTest, FetionWindowsAreTrackedAndSweptWithTheirControls) {
@@ -329,6 +362,56 @@ INSTANTIATE_TEST_SUITE_P(
         FetionCase{"fetionfx.exe", "Fetion 2010 - owner@fetion", "OWNER@fetion", true, true},
         FetionCase{"fetionfx.exe", "与 owner@fetion 对话中", "", false, false},
         FetionCase{"aliim.exe", "Fetion 2010 - owner@fetion", "owner@fetion", false, false}));
+
+// One window, one role, by the title's whole shape and, where a customer's name makes
+// it fit several, by the window's controls.
+struct RoleCase {
+    std::string title;
+    std::vector<std::string> controls;
+    const char* role;  // "main", "sms", "chat" or ""
+};
+
+void PrintTo(const RoleCase& c, std::ostream* os) { *os << c.title; }
+
+const std::vector<std::string> kChatControls{"RichEditComponent", "Internet Explorer_Server"};
+const std::vector<std::string> kSmsControls{"ComboBoxComponent", "Internet Explorer_Server",
+                                            "EditComponent", "EditComponent", "EditComponent"};
+
+class WindowRoleTest : public WatchFixture, public ::testing::WithParamInterface<RoleCase> {};
+
+TEST_P(WindowRoleTest, EachWindowGetsOneRole) {
+    const RoleCase& c = GetParam();
+    makeWindow("aliim.exe", c.title, c.controls);
+    watchPass();
+    const std::string role = c.role;
+    EXPECT_EQ(model.mainWindow != kNoWindow, role == "main");
+    EXPECT_EQ(model.smsWindows.size(), role == "sms" ? 1u : 0u);
+    EXPECT_EQ(model.chatWindows.size(), role == "chat" ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, WindowRoleTest,
+    ::testing::Values(RoleCase{"发送手机短信 - [shop1] 已绑定", kSmsControls, "sms"},
+                      RoleCase{"发送手机短信 - [shop1]", kSmsControls, "sms"},
+                      RoleCase{"发送手机短信 - [shop12] 已绑定", kSmsControls, ""},
+                      // A customer named like the SMS window or the main window is a customer.
+                      RoleCase{"发送手机短信 - [shop1] 已绑定 13800000000 - shop1", kChatControls,
+                               "chat"},
+                      RoleCase{"shop1-阿里旺旺2009 - shop1", kChatControls, "chat"},
+                      RoleCase{"买家发送手机短信 - [shop1] 已绑定 - shop1", kChatControls, "chat"},
+                      RoleCase{"shop1-阿里旺旺2009", {"FixedToolBar"}, "main"},
+                      RoleCase{"x shop1-阿里旺旺2009", {"FixedToolBar"}, ""}));
+
+TEST_F(DiscoveryTest, ACustomerNamedLikeTheSmsWindowStaysACustomer) {
+    const std::string name = "发送手机短信 - [shop1] 已绑定 13800000000";
+    client.login({});
+    client.customerSays(name, "hi");
+    watchPass();
+    ASSERT_EQ(model.chatWindows.size(), 1u);
+    EXPECT_EQ(model.chatWindows[0].customerName, name);
+    EXPECT_THAT(model.smsWindows, IsEmpty());
+    EXPECT_TRUE(desktop.isVisible(model.chatWindows[0].window));  // never hidden as SMS
+}
 
 TEST_F(DiscoveryTest, EmptyAccountStillRecognisesTheClientsWindows) {
     settings.taobaoid = "";

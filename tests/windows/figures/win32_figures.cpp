@@ -5,6 +5,8 @@
 // invoked by id, a walk only where the page grew), with the calls into the chat
 // client counted. Not a test: the figures are for the record.
 #include <windows.h>
+// after windows.h
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "relay/ReplyIntake.h"
 #include "store/Settings.h"
 #include "store/UsageCounters.h"
+#include "support/DesktopProgram.h"
 #include "support/StandIn.h"
 #include "winaccess/Discovery.h"
 #include "winaccess/WatchContext.h"
@@ -216,5 +219,38 @@ int main() {
         "(calls: GetIDsOfNames and Invoke on page objects, each a round trip to the chat "
         "client;\n fetches: pages asked of a window; the kept way also sends each page's "
         "window one\n message per tick, to be sure the client is not hung)\n");
+
+    // pelmo.exe beside the 20 chats the ticks above left open: start-up to the window
+    // shown, then its idle processor time and memory with monitoring on.
+    wintest::DesktopProgram pelmo;
+    pelmo.put("taobaoid", "店铺1");
+    pelmo.put("phonenumber", "13800138000");
+    pelmo.put("enabledogonstart", "1");
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    if (!pelmo.start()) return 1;
+    std::printf("%-46s %8.0f ms\n", "pelmo.exe start-up to main window shown",
+                millisecondsSince(start));
+    Sleep(12000);  // past the first watch passes and forwards
+    const auto cpu = [&] {
+        FILETIME created, exited, kernel, user;
+        GetProcessTimes(pelmo.process(), &created, &exited, &kernel, &user);
+        const auto value = [](FILETIME f) {
+            return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+        };
+        return static_cast<double>(value(kernel) + value(user)) / 1e4;  // ms
+    };
+    const double before = cpu();
+    QueryPerformanceCounter(&start);
+    Sleep(30000);
+    const double busy = cpu() - before;
+    const double wall = millisecondsSince(start);
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(pelmo.process(), &memory, sizeof memory);
+    std::printf("%-46s %8.2f %%   (%.0f ms of %.0f ms)\n",
+                "pelmo.exe idle processor, 20 chats, monitoring", 100.0 * busy / wall, busy, wall);
+    std::printf("%-46s %8.1f MB working set, %.1f MB peak\n", "pelmo.exe memory",
+                static_cast<double>(memory.WorkingSetSize) / 1048576.0,
+                static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0);
     return 0;
 }

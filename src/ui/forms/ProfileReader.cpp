@@ -1,0 +1,62 @@
+#include "ui/forms/ProfileReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+namespace pelmo::forms {
+
+namespace {
+
+constexpr std::size_t kMaxValue = 254;  // a 255-character buffer with its NUL
+
+std::string_view trimBlanks(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+std::string readProfileString(const std::filesystem::path& file, std::string_view section,
+                              std::string_view key) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::string line;
+    bool inSection = false;
+    bool first = true;
+    while (std::getline(in, line)) {
+        std::string_view view = line;
+        if (first && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);  // UTF-8 mark
+        first = false;
+        view = trimBlanks(view);
+        if (view.empty() || view.front() == ';') continue;
+        if (view.front() == '[') {
+            const auto close = view.find(']');
+            inSection = close != std::string_view::npos &&
+                        sameNoCase(trimBlanks(view.substr(1, close - 1)), section);
+            continue;
+        }
+        if (!inSection) continue;
+        const auto eq = view.find('=');
+        if (eq == std::string_view::npos) continue;
+        if (!sameNoCase(trimBlanks(view.substr(0, eq)), key)) continue;
+        std::string_view value = trimBlanks(view.substr(eq + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front()) {
+            value = value.substr(1, value.size() - 2);
+        }
+        return std::string(value.substr(0, kMaxValue));
+    }
+    return {};
+}
+
+}  // namespace pelmo::forms

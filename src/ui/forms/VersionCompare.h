@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/HtmlDocument.h"
+
+namespace pelmo::forms {
+
+struct OwnVersion {
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+};
+
+struct VersionVerdict {
+    bool newer = false;
+    std::string version;  // V: the numbers and dots after "ver:"
+};
+
+// A version component as a 16-bit signed number; blanks and line breaks around it
+// are allowed. nullopt when empty, not a decimal number or out of range.
+std::optional<std::int16_t> VersionComponent(std::string_view text);
+
+// The version V a text announces: what follows the first "ver:" on its line, up to
+// the next ":", without blanks around it. Only numbers joined by dots ("1.0.6")
+// count; nullopt for anything else, so an error page's "Server: nginx" announces
+// nothing.
+std::optional<std::string> AnnouncedVersion(std::string_view text);
+
+// Judges a text holding "ver:" against the own version. Components beyond the
+// third are ignored; a component the comparison needs that is missing or out of
+// 16 bits makes the version count as newer. nullopt when the text announces no
+// version (see AnnouncedVersion).
+std::optional<VersionVerdict> EvaluateVersionText(std::string_view text, OwnVersion own);
+
+// The status line for a verdict: "发现新版本" + V + ",请及时更新！" or "当前已经是最新版本。".
+std::string VersionStatusLine(const VersionVerdict& verdict);
+
+// Judges one text as the reply's page walk does with an element's text: "norecord"
+// anywhere ends the walk with nothing to say (nullopt, stop); "ver:" gives the
+// verdict's line, or nothing when the version is not one (nullopt, stop); any
+// other text lets the walk go on.
+struct TextJudgement {
+    bool stop = false;
+    std::optional<std::string> line;
+};
+TextJudgement JudgeVersionText(std::string_view text, OwnVersion own);
+
+// Walks the reply page's elements in document order, each judged as above. nullopt
+// when nothing is to be reported (no match, "norecord", no proper version, or a
+// page or element text that cannot be read).
+std::optional<std::string> JudgeVersionPage(const platform::HtmlDocument& page, OwnVersion own);
+
+}  // namespace pelmo::forms

@@ -1,0 +1,70 @@
+#pragma once
+
+// The program's dialogs: frameless windows skinned like the main window, their
+// controls described as data (kind, caption, place in twips) and built by one
+// function. Closing the caption bar's box or "退出"/"关闭" closes (destroys) them.
+
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ui/win32/SkinControls.h"
+#include "ui/win32/Window.h"
+
+namespace pelmo::win32ui {
+
+enum class ControlKind { Label, Edit, CheckBox, OptionButton, Button, Frame };
+
+struct ControlSpec {
+    ControlKind kind;
+    int id;  // the control's id; the tests find controls by it too
+    std::string_view caption;
+    int left, top, width, height;  // twips, in the dialog's client area
+    int parentFrame = 0;           // id of the Frame it lies in (0: the dialog)
+};
+
+class DialogWindow : public Window {
+  public:
+    // A dialog with the title and size (twips) in the current style's skin folder.
+    DialogWindow(HWND owner, std::string_view title, int widthTwips, int heightTwips,
+                 const std::filesystem::path& skinFolder, HFONT font);
+    ~DialogWindow() override;
+
+    // Builds the controls in order; frames first, so their children find them.
+    void build(std::span<const ControlSpec> controls);
+    // Colours of the style on every control (after build).
+    void skin(const std::filesystem::path& skinFolder);
+    HWND control(int id) const;
+    SkinableButton* button(int id) const;
+    void onButton(int id, std::function<void()> handler);
+    // Runs when the window is going (closed or destroyed).
+    void onClosed(std::function<void()> handler) { closed_ = std::move(handler); }
+    void close();
+    // Shows it centred in front.
+    void showCentred();
+    int dpi() const { return dpi_; }
+
+    // Text of an edit or label, and check state of a check or option box.
+    std::string text(int id) const;
+    void setText(int id, std::string_view utf8);
+    bool checked(int id) const;
+    void setChecked(int id, bool on);
+
+  private:
+    RECT twips(int left, int top, int width, int height) const;
+
+    int dpi_ = 96;
+    HFONT font_;
+    std::unique_ptr<SkinableForm> skinForm_;
+    std::vector<std::pair<int, HWND>> controls_;
+    std::vector<std::pair<int, std::unique_ptr<SkinableButton>>> buttons_;
+    std::vector<std::pair<int, std::unique_ptr<StatusFrame>>> frames_;
+    std::function<void()> closed_;
+};
+
+}  // namespace pelmo::win32ui

@@ -1,0 +1,254 @@
+#include "ui/win32/Dialogs.h"
+
+#include "shell/Application.h"
+#include "shell/SettingsForms.h"
+#include "ui/forms/MakerAddresses.h"
+#include "ui/forms/ReportNumbers.h"
+#include "ui/win32/Form1.h"
+
+namespace pelmo::win32ui {
+
+namespace {
+
+using K = ControlKind;
+using D = Dialogs;
+
+// The settings dialog, 7500 x 6400 twips. Only the chosen channel's frame shows;
+// both stand at the same place. The QQ channel is never offered.
+constexpr ControlSpec kSettings[] = {
+    {K::Label, 0, "淘宝账号", 720, 700, 1300, 300},
+    {K::Edit, D::txtTaobaoID, "", 2040, 660, 3600, 330},
+    {K::CheckBox, D::chkEnableDogOnStart, "启动即启用Pelmo监视", 720, 1150, 4000, 300},
+    {K::Label, 0, "信息转发方式", 720, 1620, 2400, 300},
+    {K::OptionButton, D::radioPlatform0, "基于淘宝短信平台", 720, 1960, 2880, 360},
+    {K::OptionButton, D::radioPlatform1, "基于飞信平台(推荐)", 3600, 1960, 2880, 360},
+    {K::Frame, D::framePlatform0, "淘宝平台设置", 720, 2640, 6060, 2880},
+    {K::Frame, D::framePlatform1, "飞信平台设置", 720, 2640, 6060, 2880},
+    {K::Label, 0, "移动旺旺图标位置(旺旺主界面)", 240, 330, 5400, 300, D::framePlatform0},
+    {K::OptionButton, D::smsOption0, "左侧", 240, 720, 2400, 330, D::framePlatform0},
+    {K::OptionButton, D::smsOption1, "右侧", 3000, 720, 2400, 330, D::framePlatform0},
+    {K::Label, 0, "手机账号", 240, 1290, 1100, 300, D::framePlatform0},
+    {K::Edit, D::txtPhoneNumber, "", 1380, 1260, 3000, 330, D::framePlatform0},
+    {K::Label, 0, "基于淘宝短信平台，转发信息是通过与淘宝账户绑定的手机号，会产生费用。", 240, 1800,
+     5580, 900, D::framePlatform0},
+    {K::Label, 0, "飞信本地账号", 240, 450, 1500, 300, D::framePlatform1},
+    {K::Edit, D::txtFetionLocal, "", 1800, 420, 3000, 330, D::framePlatform1},
+    {K::Label, 0, "飞信移动账号", 240, 930, 1500, 300, D::framePlatform1},
+    {K::Edit, D::txtFetionRemote, "", 1800, 900, 3000, 330, D::framePlatform1},
+    {K::Label, 0,
+     "采用飞信方式，需两个飞信账号，并分别与手机绑定，其中一个用于与Pelmo配合转发信息（免费），"
+     "另一个账号与您手机账号绑定，用于接收转发短信或者消息。请确保本地飞信账号已登录并打开与飞信"
+     "移动账号的聊天窗口。",
+     240, 1440, 5580, 1320, D::framePlatform1},
+    {K::Button, D::cmdSave, "保存", 1980, 5700, 1400, 420},
+    {K::Button, D::cmdExit, "退出", 4140, 5700, 1400, 420},
+};
+
+constexpr int kReportFrameWidth = 4560;
+constexpr int kReportFrameHeight = 2520;
+constexpr int kCloseButton = 900;
+
+}  // namespace
+
+Dialogs::~Dialogs() = default;
+
+bool Dialogs::front(Kind kind) {
+    if (!open_[kind]) return false;
+    open_[kind]->showCentred();
+    return true;
+}
+
+void Dialogs::closedLater(Kind kind) {
+    // Destroyed from the main window's message loop, never inside its own handler.
+    open_[kind]->onClosed([this, kind] {
+        if (kind == About) EnableWindow(form_.hwnd(), TRUE);
+        PostMessageW(form_.hwnd(), kClosedMessage, kind, 0);
+    });
+}
+
+void Dialogs::release(WPARAM kind) {
+    if (kind < kKinds && open_[kind] && !IsWindowVisible(open_[kind]->hwnd())) open_[kind].reset();
+}
+
+DialogWindow* Dialogs::showSettings() {
+    if (front(Settings)) return open_[Settings].get();
+    auto d = std::make_unique<DialogWindow>(form_.hwnd(), "参数设置", 7500, 6400,
+                                            form_.skinFolder(), form_.font());
+    d->build(kSettings);
+    d->skin(form_.skinFolder());
+    const shell::AccountForm v = form_.application()->accountForm();
+    d->setText(txtTaobaoID, v.taobaoid);
+    d->setChecked(chkEnableDogOnStart, v.enableDogOnStart.value_or(false));
+    d->setChecked(v.channel == 1 ? radioPlatform1 : radioPlatform0, true);
+    d->setChecked(v.iconOption == 0 ? smsOption0 : smsOption1, true);
+    d->setText(txtPhoneNumber, v.phonenumber);
+    d->setText(txtFetionLocal, v.fetionlocal);
+    d->setText(txtFetionRemote, v.fetionremote);
+    DialogWindow* dialog = d.get();
+    const auto showFrame = [dialog] {
+        const bool fetion = dialog->checked(radioPlatform1);
+        ShowWindow(dialog->control(framePlatform0), fetion ? SW_HIDE : SW_SHOW);
+        ShowWindow(dialog->control(framePlatform1), fetion ? SW_SHOW : SW_HIDE);
+    };
+    showFrame();
+    // The option buttons tell their parent when they are clicked.
+    dialog->on(WM_COMMAND, [dialog, showFrame](WPARAM w, LPARAM l) {
+        const int id = LOWORD(w);
+        if (id == radioPlatform0 || id == radioPlatform1) showFrame();
+        return DefWindowProcW(dialog->hwnd(), WM_COMMAND, w, l);
+    });
+    d->onButton(cmdSave, [this] { saveSettings(); });
+    d->onButton(cmdExit, [dialog] { dialog->close(); });
+    open_[Settings] = std::move(d);
+    closedLater(Settings);
+    dialog->showCentred();
+    return dialog;
+}
+
+void Dialogs::saveSettings() {
+    DialogWindow* d = open_[Settings].get();
+    shell::Application* app = form_.application();
+    if (!d || !app) return;
+    shell::AccountForm v = app->accountForm();  // the QQ fields stay as they are
+    v.taobaoid = d->text(txtTaobaoID);
+    v.enableDogOnStart = d->checked(chkEnableDogOnStart);
+    v.channel = d->checked(radioPlatform1) ? 1 : 0;
+    v.iconOption = d->checked(smsOption0) ? 0 : 1;
+    v.phonenumber = d->text(txtPhoneNumber);
+    v.fetionlocal = d->text(txtFetionLocal);
+    v.fetionremote = d->text(txtFetionRemote);
+    // The box comes after the save, so the relay goes on while it is open.
+    Form1& form = form_;
+    form_.gate().run(forms::HandlerGate::Click, [app, v, &form] {
+        const shell::SettingsOutcome outcome = app->saveAccountForm(v);
+        form.tellLater(outcome.ok() ? std::string("参数设置成功!") : outcome.message());
+    });
+}
+
+DialogWindow* Dialogs::showAdFilter() {
+    if (front(AdFilter)) return open_[AdFilter].get();
+    static constexpr ControlSpec kAdFilter[] = {
+        {K::Frame, 200, "", 480, 720, 7110, 4200},
+        {K::CheckBox, D::chkLongAd, "过滤超过", 480, 720, 1500, 360, 200},
+        {K::Edit, D::txtLongAdLength, "100", 1980, 705, 900, 330, 200},
+        {K::Label, 0, "字的信息", 3000, 735, 1500, 300, 200},
+        {K::CheckBox, D::chkOfflineMsg, "过滤离线消息", 480, 1500, 3000, 360, 200},
+        {K::Label, 0, "注：过滤信息长度请填入大于20的数字。", 480, 2700, 6200, 300, 200},
+        {K::Button, D::cmdSave, "保存", 2100, 5300, 1400, 420},
+        {K::Button, D::cmdExit, "退出", 4560, 5300, 1400, 420},
+    };
+    auto d = std::make_unique<DialogWindow>(form_.hwnd(), "广告过滤设置", 8070, 6400,
+                                            form_.skinFolder(), form_.font());
+    d->build(kAdFilter);
+    d->skin(form_.skinFolder());
+    const shell::AdFilterForm v = form_.application()->adFilterForm();
+    d->setChecked(chkLongAd, v.longAd);
+    d->setText(txtLongAdLength, v.length);
+    d->setChecked(chkOfflineMsg, v.offlineMsg);
+    DialogWindow* dialog = d.get();
+    d->onButton(cmdSave, [this] { saveAdFilter(); });
+    d->onButton(cmdExit, [dialog] { dialog->close(); });
+    open_[AdFilter] = std::move(d);
+    closedLater(AdFilter);
+    dialog->showCentred();
+    return dialog;
+}
+
+void Dialogs::saveAdFilter() {
+    DialogWindow* d = open_[AdFilter].get();
+    shell::Application* app = form_.application();
+    if (!d || !app) return;
+    shell::AdFilterForm v;
+    v.longAd = d->checked(chkLongAd);
+    v.length = d->text(txtLongAdLength);
+    v.offlineMsg = d->checked(chkOfflineMsg);
+    Form1& form = form_;
+    form_.gate().run(forms::HandlerGate::Click, [app, v, &form] {
+        const shell::SettingsOutcome outcome = app->saveAdFilterForm(v);
+        if (!outcome.ok()) form.tellLater(outcome.message());
+    });
+}
+
+DialogWindow* Dialogs::showReport() {
+    if (front(Report)) return open_[Report].get();
+    auto d = std::make_unique<DialogWindow>(form_.hwnd(), "使用报告", 10350, 7290,
+                                            form_.skinFolder(), form_.font());
+    const store::UsageCounters& c = form_.application()->counters();
+    struct Group {
+        const char* title;
+        const store::CounterGroup* counters;
+        int left, top;
+    };
+    const Group groups[] = {
+        {"总统计数据", &c.total, (10350 - kReportFrameWidth) / 2, 540},
+        {"本月度统计数据", &c.curmonth, 390, 3720},
+        {"本日统计数据", &c.today, 10350 - 390 - kReportFrameWidth, 3720},
+    };
+    const char* rows[] = {"监控总时长", "转发用户信息总数", "转发回复总数", "过滤垃圾信息总数"};
+    std::vector<std::string> texts;  // the specs point into these
+    texts.reserve(24);
+    std::vector<ControlSpec> specs;
+    int frameId = 300;
+    for (const Group& g : groups) {
+        specs.push_back(
+            {K::Frame, frameId, g.title, g.left, g.top, kReportFrameWidth, kReportFrameHeight});
+        const std::int32_t values[] = {g.counters->time, g.counters->customerMsg,
+                                       g.counters->responseMsg, g.counters->filteredAd};
+        for (int row = 0; row < 4; ++row) {
+            const int top = 480 + row * 480;
+            texts.push_back(row == 0 ? forms::ReportHours(values[row])
+                                     : forms::ReportCount(values[row]));
+            specs.push_back({K::Label, 0, rows[row], 240, top, 2100, 300, frameId});
+            specs.push_back(
+                {K::Label, frameId * 10 + row, texts.back(), 2400, top, 1200, 300, frameId});
+            specs.push_back({K::Label, 0, row == 0 ? "小时" : "条", 3720, top, 600, 300, frameId});
+        }
+        ++frameId;
+    }
+    specs.push_back({K::Button, kCloseButton, "关闭", (10350 - 1400) / 2, 6480, 1400, 420});
+    d->build(specs);
+    for (int f = 300; f < frameId; ++f) {
+        for (int row = 0; row < 4; ++row) {
+            HWND value = d->control(f * 10 + row);
+            SetWindowLongPtrW(value, GWL_STYLE, GetWindowLongPtrW(value, GWL_STYLE) | SS_RIGHT);
+        }
+    }
+    d->skin(form_.skinFolder());
+    DialogWindow* dialog = d.get();
+    d->onButton(kCloseButton, [dialog] { dialog->close(); });
+    open_[Report] = std::move(d);
+    closedLater(Report);
+    dialog->showCentred();
+    return dialog;
+}
+
+DialogWindow* Dialogs::showAbout() {
+    if (front(About)) return open_[About].get();
+    shell::Application* app = form_.application();
+    const forms::MakerAddresses addresses(app->storedValues());
+    const std::string version = "Pelmo" + shell::versionText();
+    const std::string mail = "写信给作者：" + addresses.contactMail();
+    const std::string forum = "访问软件论坛:" + addresses.forum();
+    const std::string home = "访问软件主页:" + addresses.homePage();
+    const ControlSpec specs[] = {
+        {K::Label, 401, version, 600, 600, 4800, 300},
+        {K::Label, 402, mail, 600, 1200, 4800, 300},
+        {K::Label, 403, forum, 600, 1600, 4800, 300},
+        {K::Label, 404, home, 600, 2000, 4800, 300},
+        {K::Button, kCloseButton, "关闭", 2100, 2700, 1400, 420},
+    };
+    auto d = std::make_unique<DialogWindow>(form_.hwnd(), "关于", 5700, 3500, form_.skinFolder(),
+                                            form_.font());
+    d->build(specs);
+    d->skin(form_.skinFolder());
+    DialogWindow* dialog = d.get();
+    d->onButton(kCloseButton, [dialog] { dialog->close(); });
+    open_[About] = std::move(d);
+    closedLater(About);
+    // Modal: the main window takes no input until the box is closed.
+    EnableWindow(form_.hwnd(), FALSE);
+    dialog->showCentred();
+    return dialog;
+}
+
+}  // namespace pelmo::win32ui

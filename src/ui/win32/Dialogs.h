@@ -1,0 +1,66 @@
+#pragma once
+
+// The dialogs the main window opens: the settings "参数设置", the advertising
+// filter "广告过滤设置", the usage report
+// "使用报告" and the about box "关于". Modeless except the about box, which keeps
+// the main window from input while it is open (timers and the relay go on); opening
+// one that is open brings it to the front. Each takes the current style when it
+// loads.
+
+#include <windows.h>
+
+#include <memory>
+
+#include "ui/win32/DialogWindow.h"
+
+namespace pelmo::win32ui {
+
+class Form1;
+
+class Dialogs {
+  public:
+    // Posted to the main window when a dialog has closed (wParam: its kind).
+    static constexpr UINT kClosedMessage = WM_APP + 22;
+    enum Kind : WPARAM { Settings, AdFilter, Report, About, kKinds };
+
+    explicit Dialogs(Form1& form) : form_(form) {}
+    ~Dialogs();
+
+    DialogWindow* showSettings();
+    DialogWindow* showAdFilter();
+    DialogWindow* showReport();
+    DialogWindow* showAbout();
+    // Destroys a dialog that has closed.
+    void release(WPARAM kind);
+
+    // Control ids of the settings dialog.
+    enum SettingsId {
+        txtTaobaoID = 101,
+        chkEnableDogOnStart,
+        radioPlatform0,
+        radioPlatform1,
+        framePlatform0,
+        framePlatform1,
+        smsOption0,
+        smsOption1,
+        txtPhoneNumber,
+        txtFetionLocal,
+        txtFetionRemote,
+        cmdSave,
+        cmdExit,
+        chkLongAd = 201,
+        txtLongAdLength,
+        chkOfflineMsg,
+    };
+
+  private:
+    bool front(Kind kind);
+    void closedLater(Kind kind);
+    void saveSettings();
+    void saveAdFilter();
+
+    Form1& form_;
+    std::unique_ptr<DialogWindow> open_[kKinds];
+};
+
+}  // namespace pelmo::win32ui

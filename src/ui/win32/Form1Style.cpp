@@ -1,0 +1,58 @@
+// The style switch of the main window: the skin of Settings.ini on every kit
+// control, then the style's fixed colours, the status texts kept readable.
+#include "shell/Application.h"
+#include "ui/forms/Contrast.h"
+#include "ui/forms/SkinSettings.h"
+#include "ui/forms/Styles.h"
+#include "ui/win32/Form1.h"
+
+namespace pelmo::win32ui {
+
+void Form1::applyStyle(int index, bool byHand) {
+    const int chosen = forms::styleFor(index);
+    style_ = chosen;
+    const auto folder = skinFolder();
+    const forms::SkinSettings skin = forms::readSkinSettings(folder);
+    // Windows colour values are COLORREFs.
+    const auto colour = [](std::int64_t v) { return static_cast<COLORREF>(v & 0xFFFFFF); };
+    const COLORREF back = colour(skin.formBackColor);
+    const COLORREF menuFore = colour(skin.menuForeColor);
+    const forms::MainWindowColours fixed = forms::mainWindowColours(chosen);
+
+    skinForm_->LoadSkin(folder, back, skin.captionTop, colour(skin.captionColor));
+    for (auto* b :
+         {command3_.get(), cmdSet_.get(), command2_.get(), command4_.get(), command1_.get()})
+        b->LoadSkin(folder, colour(skin.buttonForeColor), back);
+    panel_->DrawPanel(folder, colour(fixed.statusBack));
+    if (fixed.fixedMenu) {
+        menuBar_->setColours(colour(fixed.menuBack), colour(fixed.menuFore));
+        menus_->setColours(colour(fixed.menuBack), colour(fixed.menuFore));
+    } else {
+        menuBar_->setColours(back, menuFore);
+        menus_->setColours(back, menuFore);
+    }
+
+    // Labels on the window's background: white, kept readable on it.
+    const COLORREF labelFore = forms::ReadableTextColour(fixed.labelFore, back);
+    for (int i : {0, 1}) setChildColours(labels_[static_cast<std::size_t>(i)], labelFore, back);
+    setChildColours(label5_, labelFore, back);
+    for (HWND f : footer_) setChildColours(f, colour(menuFore), back);
+    // The SMS and Fetion frames take the style's colours; the QQ frame the skin's.
+    for (std::size_t f = 0; f < 3; ++f) {
+        const COLORREF frameBack = f < 2 ? colour(fixed.frameBack) : back;
+        const COLORREF frameFore =
+            forms::ReadableTextColour(f < 2 ? fixed.frameFore : fixed.labelFore, frameBack);
+        frames_[f]->setColours(frameBack, frameFore);
+        for (HWND child = GetWindow(frames_[f]->hwnd(), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT))
+            frames_[f]->setChildColours(child, frameFore, frameBack);
+    }
+    panel_->setChildColours(text1_, forms::ReadableTextColour(fixed.statusFore, fixed.statusBack),
+                            colour(fixed.statusBack));
+
+    if (app_) app_->rememberStyle(index, byHand);
+    menus_->checkStyle(chosen);
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+}  // namespace pelmo::win32ui

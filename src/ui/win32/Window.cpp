@@ -1,0 +1,113 @@
+#include "ui/win32/Window.h"
+
+#include "platform/win32/AnsiText.h"
+
+namespace pelmo::win32ui {
+
+Window::~Window() {
+    if (hwnd_) {
+        // The object is going: no message may reach it any more.
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+}
+
+void Window::registerClass(const wchar_t* className, UINT style, HCURSOR cursor) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (GetClassInfoExW(instance, className, &wc)) return;
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = &Window::procedure;
+    wc.hInstance = instance;
+    wc.hCursor = cursor ? cursor : LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = wc.hIcon;
+    wc.lpszClassName = className;
+    RegisterClassExW(&wc);
+}
+
+bool Window::create(const wchar_t* className, const std::wstring& title, DWORD style, DWORD exStyle,
+                    int x, int y, int width, int height, HWND parent, int id) {
+    const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+    CreateWindowExW(exStyle, className, title.c_str(), style, x, y, width, height, parent,
+                    (style & WS_CHILD) ? menu : nullptr, GetModuleHandleW(nullptr), this);
+    return hwnd_ != nullptr;
+}
+
+LRESULT CALLBACK Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<Window*>(create->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return self->handle(message, wParam, lParam);
+}
+
+LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const auto it = handlers_.find(message); it != handlers_.end()) {
+        // A copy: the handler may replace itself.
+        const Handler handler = it->second;
+        return handler(wParam, lParam);
+    }
+    switch (message) {
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORBTN:
+            if (colours_.count(reinterpret_cast<HWND>(lParam))) return childColours(wParam, lParam);
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void Window::setChildColours(HWND child, COLORREF fore, COLORREF back, bool transparent) {
+    colours_.erase(child);
+    colours_.emplace(child, Colours{fore, back, transparent, Brush(CreateSolidBrush(back))});
+    InvalidateRect(child, nullptr, TRUE);
+}
+
+LRESULT Window::childColours(WPARAM dc, LPARAM child) {
+    const Colours& c = colours_.at(reinterpret_cast<HWND>(child));
+    HDC hdc = reinterpret_cast<HDC>(dc);
+    SetTextColor(hdc, c.fore);
+    SetBkColor(hdc, c.back);
+    if (c.transparent) {
+        SetBkMode(hdc, TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    }
+    SetBkMode(hdc, OPAQUE);
+    return reinterpret_cast<LRESULT>(c.brush.get());
+}
+
+HWND createChild(const wchar_t* className, std::wstring_view text, DWORD style, int x, int y,
+                 int width, int height, HWND parent, int id, DWORD exStyle) {
+    const std::wstring title(text);
+    return CreateWindowExW(exStyle, className, title.c_str(), style | WS_CHILD | WS_VISIBLE, x, y,
+                           width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+std::wstring windowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+void setWindowText(HWND window, std::string_view utf8) {
+    SetWindowTextW(window, win32::wideFromUtf8(utf8).c_str());
+}
+
+}  // namespace pelmo::win32ui

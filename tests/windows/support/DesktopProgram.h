@@ -1,0 +1,56 @@
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelmo::wintest {
+
+// pelmo.exe in a program folder of its own (with the skins beside it), started and
+// driven from outside as Pelmo drives the chat programs: its windows found by class
+// and title, its controls by class, text or id, and worked with window messages.
+class DesktopProgram {
+  public:
+    DesktopProgram();
+    ~DesktopProgram();
+    DesktopProgram(const DesktopProgram&) = delete;
+    DesktopProgram& operator=(const DesktopProgram&) = delete;
+
+    const std::filesystem::path& folder() const { return folder_; }
+    // Writes a setting into db/config.db before the start (property type "taobao"
+    // unless given).
+    void put(const std::string& key, const std::string& value, const std::string& type = "taobao");
+    // A stored value read back with SQLite; empty when there is none.
+    std::string stored(const std::string& key) const;
+
+    // Starts pelmo.exe and waits for its main window; false when it did not show.
+    bool start();
+    // Starts another pelmo.exe of the same folder; its exit code, or STILL_ACTIVE
+    // when it has not ended within the limit.
+    DWORD startSecondAndWait(DWORD limitMs);
+    bool running() const;
+    HWND main() const { return main_; }
+    HANDLE process() const { return process_.hProcess; }
+
+    // Top-level window of this program with the class and (when given) title.
+    HWND topLevel(const wchar_t* className, std::wstring_view title = {}) const;
+    // A descendant of parent with the class and text (any text when empty).
+    static HWND child(HWND parent, const wchar_t* className, std::wstring_view text = {});
+    // A descendant with the control id.
+    static HWND childById(HWND parent, int id);
+    static std::wstring text(HWND window);
+    // The status box's text.
+    std::wstring statusText() const;
+    // A message box "pelmo" of this program, and its text; nullptr when none.
+    HWND messageBox(std::wstring* text = nullptr) const;
+
+  private:
+    std::filesystem::path folder_;
+    PROCESS_INFORMATION process_{};
+    HWND main_ = nullptr;
+};
+
+}  // namespace pelmo::wintest

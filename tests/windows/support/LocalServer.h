@@ -1,0 +1,42 @@
+#pragma once
+
+#include <winsock2.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace pelmo::wintest {
+
+// A one-page HTTP server on 127.0.0.1 (a free port) for the version check: it
+// answers every request with the page set last and keeps the requests it got.
+class LocalServer {
+  public:
+    LocalServer();
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    bool listening() const { return listener_ != INVALID_SOCKET; }
+    int port() const { return port_; }
+    void answer(int status, std::string body);
+    int requests() const;
+    std::string lastRequest() const;
+    void reset();
+
+  private:
+    void serve();
+
+    SOCKET listener_ = INVALID_SOCKET;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    int status_ = 200;
+    std::string body_;
+    int requests_ = 0;
+    std::string last_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace pelmo::wintest
