@@ -6,6 +6,7 @@
 
 #include "platform/win32/WinHost.h"
 #include "relay/RelayContext.h"
+#include "relay/RelayState.h"
 #include "relay/ReplyIntake.h"
 #include "store/UsageCounters.h"
 #include "support/StandIn.h"
@@ -44,7 +45,8 @@ class FetionHistoryTest : public WatchFixture {
     win32::WinHost host;
     store::UsageCounters counters;
     bool startupPass = true;
-    relay::RelayContext relay{ctx, host, counters, startupPass};
+    relay::RelayState state;
+    relay::RelayContext relay{ctx, host, counters, startupPass, state};
 };
 
 TEST_F(FetionHistoryTest, AQuietHistoryIsNotReadAndANewEntryIsReadOnce) {

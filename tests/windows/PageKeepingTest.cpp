@@ -9,6 +9,7 @@
 #include "platform/win32/WinHost.h"
 #include "relay/MessageExtraction.h"
 #include "relay/RelayContext.h"
+#include "relay/RelayState.h"
 #include "relay/ReplyIntake.h"
 #include "store/UsageCounters.h"
 #include "support/StandIn.h"
@@ -31,10 +32,11 @@ class PageKeepingTest : public WatchFixture {
         winaccess::ScanWindows(ctx);
         ASSERT_EQ(model.chatWindows.size(), 1u);
         relay::RelayTick(relay, true);  // start-up: the page as it stands is seen
-        ASSERT_EQ(chat().lastMessage.msgText, "有货吗");
+        ASSERT_EQ(record().lastMessage.msgText, "有货吗");
     }
 
     winaccess::ChatWindow& chat() { return model.chatWindows.at(0); }
+    relay::ChatRecord& record() { return state.chatFor(chat(), host.now()); }
     void write(const std::string& text) { client->command({"customer", "买家甲", text}); }
     // Status lines that show a message of the customer since the last call.
     std::vector<std::string> shownSinceLast() {
@@ -50,7 +52,8 @@ class PageKeepingTest : public WatchFixture {
     win32::WinHost host;
     store::UsageCounters counters;
     bool startupPass = true;
-    relay::RelayContext relay{ctx, host, counters, startupPass};
+    relay::RelayState state;
+    relay::RelayContext relay{ctx, host, counters, startupPass, state};
     size_t seenStatus = 0;
 };
 
@@ -68,7 +71,7 @@ TEST_F(PageKeepingTest, AKeptPageIsHandedOutAgainAndShowsWhatIsAddedLater) {
     }
     relay::RelayTick(relay, true);
     EXPECT_TRUE(shownSinceLast().empty()) << "a quiet tick showed a message again";
-    EXPECT_EQ(chat().pendingText, "三件包邮吗");
+    EXPECT_EQ(record().pendingText, "三件包邮吗");
     EXPECT_EQ(winaccess::GetHtmlDocument(desktop, chat().historyPane), first);
 }
 
@@ -78,7 +81,7 @@ TEST_F(PageKeepingTest, APageShownAnewIsReadAfreshWithoutMissingOrRepeatingAMess
     for (const char* how : {"reload", "newpane", "reshape"}) {
         SCOPED_TRACE(how);
         shownSinceLast();
-        const std::string before = chat().pendingText;
+        const std::string before = record().pendingText;
         client->command({how, "买家甲"});
         relay::RelayTick(relay, true);
         EXPECT_TRUE(shownSinceLast().empty()) << "the redrawn conversation was taken up again";
@@ -91,7 +94,7 @@ TEST_F(PageKeepingTest, APageShownAnewIsReadAfreshWithoutMissingOrRepeatingAMess
         write(text + "!");
         relay::RelayTick(relay, true);
         EXPECT_EQ(shownSinceLast(), std::vector<std::string>{text + "!"});
-        EXPECT_EQ(chat().pendingText, before + text + text + "!");
+        EXPECT_EQ(record().pendingText, before + text + text + "!");
     }
     relay::RelayTick(relay, true);
     EXPECT_TRUE(shownSinceLast().empty());

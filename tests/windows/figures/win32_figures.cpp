@@ -20,6 +20,7 @@
 #include "platform/win32/WinHandles.h"
 #include "platform/win32/WinHost.h"
 #include "relay/RelayContext.h"
+#include "relay/RelayState.h"
 #include "relay/ReplyIntake.h"
 #include "store/Settings.h"
 #include "store/UsageCounters.h"
@@ -69,7 +70,7 @@ struct Reader {
     Reader(Reading reading, const store::Settings& settings, platform::Host& host)
         : desktop(reading, count),
           watch{desktop, model, settings, [](std::string_view) {}, {}},
-          ctx{watch, host, counters, startupPass} {}
+          ctx{watch, host, counters, startupPass, state} {}
 
     CallCount count;
     figures::ReadingDesktop desktop;
@@ -77,6 +78,7 @@ struct Reader {
     store::UsageCounters counters;
     bool startupPass = true;
     winaccess::WatchContext watch;
+    relay::RelayState state;
     relay::RelayContext ctx;
 };
 
