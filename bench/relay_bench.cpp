@@ -69,9 +69,8 @@ struct Rig {
     store::UsageCounters counters;
     bool startupPass = false;
     int statusLines = 0;
-    winaccess::WatchContext watch{desktop, model, settings,
-                                  [this](std::string_view) { ++statusLines; },
-                                  {}};
+    winaccess::WatchContext watch{
+        desktop, model, settings, [this](std::string_view) { ++statusLines; }, {}};
     relay::RelayState state;
     relay::RelayContext ctx{watch, host, counters, startupPass, state};
 };
