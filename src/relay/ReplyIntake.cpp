@@ -139,7 +139,8 @@ bool recentFetionEntry(RelayContext& ctx, const std::string& entryText) {
 
 // Replies typed and not seen on their chat's page within a few ticks.
 void checkAwaitedReplies(RelayContext& ctx) {
-    for (auto& [number, r] : ctx.state.chats) {
+    for (auto& entry : ctx.state.chats) {
+        ChatRecord& r = entry.second;
         std::erase_if(r.awaitedReplies, [&ctx, &r](AwaitedReply& a) {
             if (--a.ticksLeft > 0) return false;
             ctx.watch.showstatus("回复可能未发出：与\"" + r.customerName + "\"(" +

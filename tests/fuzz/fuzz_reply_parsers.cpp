@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Entries are cut from the text without losing or adding a byte.
+    const std::string accounts[] = {"13800000000", "pelmo-local"};
     std::string joined;
-    for (const std::string& entry : SplitFetionEntries(input)) {
+    for (const std::string& entry : SplitFetionEntries(input, accounts)) {
         check(!entry.empty());
         joined += entry;
         if (auto cut = CutFetionEntry(entry)) {
@@ -49,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string flat = FlattenLineBreaks(input);
     check(!contains(flat, "\r") && !contains(flat, "\n"));
     (void)IsOwnerSmsSender(input, "138");
-    (void)IsFetionHeaderLine(input);
+    (void)IsFetionHeaderLine(input, accounts);
     return 0;
 }
