@@ -77,15 +77,16 @@ TEST_F(EndToEndTest, ThroughTheSmsWindowAndBack) {
     ASSERT_NE(sms, nullptr);
     EXPECT_FALSE(IsWindowVisible(sms));
 
-    client.command({"phone", "13800138000", "1#有货，今天发#多余"});
+    // Only the first "#" splits: the rest is the reply, "#" and all.
+    client.command({"phone", "13800138000", "1#有货，今天发#明天到"});
     app->onRelayTimer();
-    EXPECT_TRUE(client.waitForRecord({"chat", "买家乙", "有货，今天发"}));
+    EXPECT_TRUE(client.waitForRecord({"chat", "买家乙", "有货，今天发#明天到"}));
     EXPECT_EQ(recordsOf(client, "chat"), 1u) << "only the named chat gets the reply";
 
     // The sent reply shows on the chat page as the shop's own message.
     app->onRelayTimer();
     EXPECT_TRUE(statusShows("店铺1("));
-    EXPECT_TRUE(statusShows(")说:有货，今天发"));
+    EXPECT_TRUE(statusShows(")说:有货，今天发#明天到"));
     EXPECT_EQ(app->counters().total.customerMsg, 2);
     EXPECT_GE(app->counters().total.responseMsg, 1);
     EXPECT_TRUE(host.boxes.empty());
