@@ -23,13 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace pelmo::relay;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
+    // Only the first "#" splits: the reply is taken from what follows it, "#" and all.
+    const auto afterFirstHash = [&] {
+        const auto hash = input.find('#');
+        return hash == std::string_view::npos ? std::string_view() : input.substr(hash + 1);
+    };
     if (auto reply = ParseSmsReply(input)) {
-        check(contains(input, reply->text));
-        check(!contains(reply->text, "#"));
+        check(input.find('#') != std::string_view::npos);
+        check(contains(afterFirstHash(), reply->text));
     }
     if (auto reply = ParseFetionReply(input)) {
-        check(contains(input, reply->text));
-        check(!contains(reply->text, "#"));
+        check(input.find('#') != std::string_view::npos);
+        check(contains(afterFirstHash(), reply->text));
         check(input.front() != '#');
     }
 
