@@ -307,6 +307,7 @@ AccountForm Application::accountForm() {
     form.fetionremote = store_.ReadConfig(keys::fetionremote.propertyType, "fetionremote");
     form.qqlocal = store_.ReadConfig(keys::qqlocal.propertyType, "qqlocal");
     form.qqremote = store_.ReadConfig(keys::qqremote.propertyType, "qqremote");
+    form.notifyOwner = settings_.notifyowner == 1;
     return form;
 }
 

@@ -45,6 +45,7 @@ SettingsChange accountFormChange(const AccountForm& form) {
         e.push_back({keys::qqremote, form.qqremote});
     }
     e.push_back({keys::smsplatform, std::to_string(channel)});
+    e.push_back({keys::notifyowner, form.notifyOwner ? "1" : "0"});
     return change;
 }
 

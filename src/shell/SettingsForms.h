@@ -22,6 +22,8 @@ struct AccountForm {
     std::string fetionremote;
     std::string qqlocal;
     std::string qqremote;
+    // Tell the owner's phone when a forwarding channel is gone (notifyowner).
+    bool notifyOwner = true;
 };
 
 // The fields of the advertising-filter dialog ("广告过滤设置").
@@ -37,7 +39,8 @@ struct AdFilterForm {
 // of blanks counts as filled.
 std::optional<std::string> checkAccountForm(const AccountForm& form);
 // What a save of the settings dialog stores: the account, the start-up switch, the
-// chosen channel's fields and the channel. Reloads everything afterwards.
+// chosen channel's fields, the channel and the channel-failure notice. Reloads everything
+// afterwards.
 SettingsChange accountFormChange(const AccountForm& form);
 
 // The first failed check of the advertising-filter dialog: with the long-message

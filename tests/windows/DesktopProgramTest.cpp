@@ -21,6 +21,7 @@ constexpr int kVersionCommand = kCommandBase + 14;
 constexpr int txtTaobaoID = 101;
 constexpr int txtPhoneNumber = 109;
 constexpr int cmdSave = 112;
+constexpr int chkNotifyOwner = 114;
 
 bool contains(const std::wstring& text, std::wstring_view part) {
     return text.find(part) != std::wstring::npos;
@@ -114,6 +115,11 @@ TEST(DesktopProgramTest, SettingsDialogSavesTypedValuesAndRefusesAMissingPhone) 
                  reinterpret_cast<LPARAM>(L"店铺 甲'; DROP TABLE config;--"));
     SendMessageW(DesktopProgram::childById(dialog, txtPhoneNumber), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"13800138000"));
+    // The channel-failure notice opens as it runs (on) and is saved with the rest.
+    HWND notify = DesktopProgram::childById(dialog, chkNotifyOwner);
+    ASSERT_TRUE(notify);
+    EXPECT_EQ(SendMessageW(notify, BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendMessageW(notify, BM_CLICK, 0, 0);
     PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
     std::wstring said;
     HWND box = nullptr;
@@ -124,6 +130,7 @@ TEST(DesktopProgramTest, SettingsDialogSavesTypedValuesAndRefusesAMissingPhone) 
     EXPECT_EQ(pelmo.stored("taobaoid"), "店铺 甲'; DROP TABLE config;--");
     EXPECT_EQ(pelmo.stored("phonenumber"), "13800138000");
     EXPECT_EQ(pelmo.stored("smsplatform"), "0");
+    EXPECT_EQ(pelmo.stored("notifyowner"), "0");
     // The main window shows the saved account.
     EXPECT_TRUE(DesktopProgram::child(pelmo.main(), L"Static", L"店铺 甲'; DROP TABLE config;--"));
 

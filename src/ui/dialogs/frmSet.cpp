@@ -185,7 +185,8 @@ void frmSet::message(const std::string& text) {
 }
 
 void frmSet::cmdSave_Click() {
-    shell::AccountForm form;
+    // This dialog has no box for the channel-failure notice: it keeps what runs.
+    shell::AccountForm form = env_.app.accountForm();
     form.taobaoid = text(txtTaobaoID);
     form.enableDogOnStart = chkEnableDogOnStart->isChecked();
     form.channel = radioPlatform[0]->isChecked() ? 0 : radioPlatform[1]->isChecked() ? 1 : 2;

@@ -43,4 +43,15 @@ std::string MakerAddresses::contactMail() const {
     return std::string(value ? platform::text::trim(*value) : kContactMail.defaultValue);
 }
 
+std::optional<std::string> MakerAddresses::linkTarget(AboutLink link) const {
+    if (link == AboutLink::Mail) {
+        const std::string mail = contactMail();
+        if (mail.empty()) return std::nullopt;
+        return "mailto:" + mail;
+    }
+    std::string page = link == AboutLink::Forum ? forum() : homePage();
+    if (!IsWebAddress(page)) return std::nullopt;
+    return page;
+}
+
 }  // namespace pelmo::forms

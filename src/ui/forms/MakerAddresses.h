@@ -25,6 +25,9 @@ inline constexpr MakerAddressKey kContactMail{"contactmail", "pelmo@pelmo.exampl
 // so a stored address can never start another kind of handler.
 bool IsWebAddress(std::string_view address);
 
+// The about box's links.
+enum class AboutLink { Mail, Forum, HomePage };
+
 class MakerAddresses {
   public:
     explicit MakerAddresses(store::StoredValues& store) : store_(store) {}
@@ -38,6 +41,9 @@ class MakerAddresses {
     std::string homePage() const;
     std::string forum() const;
     std::string contactMail() const;
+    // What a click on an about-box link opens: "mailto:" and the mail address, or
+    // the forum or home page when it is a web address; nullopt for nothing to open.
+    std::optional<std::string> linkTarget(AboutLink link) const;
 
   private:
     // The stored text, or nullopt when no row holds the key.

@@ -24,6 +24,7 @@ DialogWindow::DialogWindow(HWND owner, std::string_view title, int widthTwips, i
     on(WM_PAINT, [this](WPARAM, LPARAM) {
         PaintDc paint(hwnd());
         skinForm_->paint(paint.get());
+        if (painted_) painted_(paint.get());
         return 0;
     });
     on(WM_LBUTTONDOWN, [this](WPARAM, LPARAM) {

@@ -44,10 +44,13 @@ class DialogWindow : public Window {
     void onButton(int id, std::function<void()> handler);
     // Runs when the window is going (closed or destroyed).
     void onClosed(std::function<void()> handler) { closed_ = std::move(handler); }
+    // Draws over the skinned background, below the controls.
+    void onPainted(std::function<void(HDC)> painter) { painted_ = std::move(painter); }
     void close();
     // Shows it centred in front.
     void showCentred();
     int dpi() const { return dpi_; }
+    RECT twips(int left, int top, int width, int height) const;
 
     // Text of an edit or label, and check state of a check or option box.
     std::string text(int id) const;
@@ -56,8 +59,6 @@ class DialogWindow : public Window {
     void setChecked(int id, bool on);
 
   private:
-    RECT twips(int left, int top, int width, int height) const;
-
     int dpi_ = 96;
     HFONT font_;
     std::unique_ptr<SkinableForm> skinForm_;
@@ -65,6 +66,7 @@ class DialogWindow : public Window {
     std::vector<std::pair<int, std::unique_ptr<SkinableButton>>> buttons_;
     std::vector<std::pair<int, std::unique_ptr<StatusFrame>>> frames_;
     std::function<void()> closed_;
+    std::function<void(HDC)> painted_;
 };
 
 }  // namespace pelmo::win32ui

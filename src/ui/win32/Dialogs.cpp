@@ -18,7 +18,8 @@ using D = Dialogs;
 constexpr ControlSpec kSettings[] = {
     {K::Label, 0, "淘宝账号", 720, 700, 1300, 300},
     {K::Edit, D::txtTaobaoID, "", 2040, 660, 3600, 330},
-    {K::CheckBox, D::chkEnableDogOnStart, "启动即启用Pelmo监视", 720, 1150, 4000, 300},
+    {K::CheckBox, D::chkEnableDogOnStart, "启动即启用Pelmo监视", 720, 1150, 2900, 300},
+    {K::CheckBox, D::chkNotifyOwner, "通知手机通道故障", 3720, 1150, 3000, 300},
     {K::Label, 0, "信息转发方式", 720, 1620, 2400, 300},
     {K::OptionButton, D::radioPlatform0, "基于淘宝短信平台", 720, 1960, 2880, 360},
     {K::OptionButton, D::radioPlatform1, "基于飞信平台(推荐)", 3600, 1960, 2880, 360},
@@ -79,6 +80,7 @@ DialogWindow* Dialogs::showSettings() {
     const shell::AccountForm v = form_.application()->accountForm();
     d->setText(txtTaobaoID, v.taobaoid);
     d->setChecked(chkEnableDogOnStart, v.enableDogOnStart.value_or(false));
+    d->setChecked(chkNotifyOwner, v.notifyOwner);
     d->setChecked(v.channel == 1 ? radioPlatform1 : radioPlatform0, true);
     d->setChecked(v.iconOption == 0 ? smsOption0 : smsOption1, true);
     d->setText(txtPhoneNumber, v.phonenumber);
@@ -112,6 +114,7 @@ void Dialogs::saveSettings() {
     shell::AccountForm v = app->accountForm();  // the QQ fields stay as they are
     v.taobaoid = d->text(txtTaobaoID);
     v.enableDogOnStart = d->checked(chkEnableDogOnStart);
+    v.notifyOwner = d->checked(chkNotifyOwner);
     v.channel = d->checked(radioPlatform1) ? 1 : 0;
     v.iconOption = d->checked(smsOption0) ? 0 : 1;
     v.phonenumber = d->text(txtPhoneNumber);
@@ -215,6 +218,13 @@ DialogWindow* Dialogs::showReport() {
     }
     d->skin(form_.skinFolder());
     DialogWindow* dialog = d.get();
+    // Green lines between the totals and the month and day groups.
+    d->onPainted([dialog](HDC dc) {
+        const RECT across = dialog->twips(390, 3300, 10350 - 780, 0);
+        const RECT down = dialog->twips(10350 / 2, 3720, 0, kReportFrameHeight);
+        fillRect(dc, {across.left, across.top, across.right, across.top + 5}, RGB(0, 128, 0));
+        fillRect(dc, {down.left - 2, down.top, down.left + 3, down.bottom}, RGB(0, 128, 0));
+    });
     d->onButton(kCloseButton, [dialog] { dialog->close(); });
     open_[Report] = std::move(d);
     closedLater(Report);
@@ -231,17 +241,60 @@ DialogWindow* Dialogs::showAbout() {
     const std::string forum = "访问软件论坛:" + addresses.forum();
     const std::string home = "访问软件主页:" + addresses.homePage();
     const ControlSpec specs[] = {
-        {K::Label, 401, version, 600, 600, 4800, 300},
-        {K::Label, 402, mail, 600, 1200, 4800, 300},
-        {K::Label, 403, forum, 600, 1600, 4800, 300},
-        {K::Label, 404, home, 600, 2000, 4800, 300},
-        {K::Button, kCloseButton, "关闭", 2100, 2700, 1400, 420},
+        {K::Label, lblVersion, version, 600, 660, 5400, 480},
+        {K::Label, lblMail, mail, 600, 1380, 5700, 330},
+        {K::Label, lblForum, forum, 600, 1800, 5700, 330},
+        {K::Label, lblHomePage, home, 600, 2220, 5700, 330},
+        {K::Button, kCloseButton, "关闭", (6600 - 1400) / 2, 3120, 1400, 420},
     };
-    auto d = std::make_unique<DialogWindow>(form_.hwnd(), "关于", 5700, 3500, form_.skinFolder(),
+    auto d = std::make_unique<DialogWindow>(form_.hwnd(), "关于", 6600, 3900, form_.skinFolder(),
                                             form_.font());
     d->build(specs);
     d->skin(form_.skinFolder());
     DialogWindow* dialog = d.get();
+    // The version large and bold; the links underlined, with a hand over them, and
+    // a click opens them through the host (web pages and mail only).
+    if (!titleFont_ || !linkFont_) {
+        LOGFONTW lf{};
+        GetObjectW(form_.font(), sizeof lf, &lf);
+        LOGFONTW title = lf;
+        title.lfHeight = lf.lfHeight * 8 / 5;
+        title.lfWeight = FW_BOLD;
+        titleFont_.reset(CreateFontIndirectW(&title));
+        lf.lfUnderline = TRUE;
+        linkFont_.reset(CreateFontIndirectW(&lf));
+    }
+    SendMessageW(d->control(lblVersion), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()),
+                 FALSE);
+    const std::pair<int, forms::AboutLink> links[] = {{lblMail, forms::AboutLink::Mail},
+                                                      {lblForum, forms::AboutLink::Forum},
+                                                      {lblHomePage, forms::AboutLink::HomePage}};
+    for (const auto& [id, link] : links) {
+        HWND label = d->control(id);
+        SetWindowLongPtrW(label, GWL_STYLE, GetWindowLongPtrW(label, GWL_STYLE) | SS_NOTIFY);
+        SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), FALSE);
+    }
+    dialog->on(WM_COMMAND, [this, dialog, links](WPARAM w, LPARAM l) {
+        if (HIWORD(w) == STN_CLICKED) {
+            for (const auto& [id, link] : links) {
+                if (LOWORD(w) != id) continue;
+                shell::Application* a = form_.application();
+                if (!a) break;
+                if (const auto target = forms::MakerAddresses(a->storedValues()).linkTarget(link))
+                    a->host().openUrl(*target);
+            }
+        }
+        return DefWindowProcW(dialog->hwnd(), WM_COMMAND, w, l);
+    });
+    dialog->on(WM_SETCURSOR, [dialog, links](WPARAM w, LPARAM l) {
+        for (const auto& [id, link] : links) {
+            if (reinterpret_cast<HWND>(w) == dialog->control(id)) {
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                return LRESULT{TRUE};
+            }
+        }
+        return DefWindowProcW(dialog->hwnd(), WM_SETCURSOR, w, l);
+    });
     d->onButton(kCloseButton, [dialog] { dialog->close(); });
     open_[About] = std::move(d);
     closedLater(About);

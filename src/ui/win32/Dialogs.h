@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ui/win32/DialogWindow.h"
+#include "ui/win32/Gdi.h"
 
 namespace pelmo::win32ui {
 
@@ -48,10 +49,13 @@ class Dialogs {
         txtFetionRemote,
         cmdSave,
         cmdExit,
+        chkNotifyOwner,
         chkLongAd = 201,
         txtLongAdLength,
         chkOfflineMsg,
     };
+    // Control ids of the about box.
+    enum AboutId { lblVersion = 401, lblMail, lblForum, lblHomePage };
 
   private:
     bool front(Kind kind);
@@ -61,6 +65,7 @@ class Dialogs {
 
     Form1& form_;
     std::unique_ptr<DialogWindow> open_[kKinds];
+    Font titleFont_, linkFont_;
 };
 
 }  // namespace pelmo::win32ui

@@ -12,7 +12,8 @@ namespace {
 
 enum Look { kNormal = 0, kHover = 1, kPressed = 2, kDisabled = 3, kLooks = 4 };
 constexpr int kButtonCorner = 6;
-constexpr int kMenuGap = 18;  // px between menu captions
+constexpr int kMenuGap = 18;       // px between menu captions
+constexpr int kCaptionMargin = 6;  // px right of the close box
 
 RECT clientRect(HWND w) {
     RECT r{};
@@ -318,12 +319,14 @@ class SkinableForm::CloseBox : public Window {
         on(WM_LBUTTONDOWN, [this](WPARAM, LPARAM) {
             pressed_ = true;
             SetCapture(hwnd());
+            InvalidateRect(hwnd(), nullptr, FALSE);
             return 0;
         });
         on(WM_LBUTTONUP, [this](WPARAM, LPARAM l) {
             const bool was = pressed_;
             pressed_ = false;
             ReleaseCapture();
+            InvalidateRect(hwnd(), nullptr, FALSE);
             RECT r{};
             GetClientRect(hwnd(), &r);
             const POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
@@ -340,7 +343,8 @@ class SkinableForm::CloseBox : public Window {
 
   private:
     void paint(HDC dc, const RECT& r) {
-        // The caption bar behind it, then the close glyph in the caption's colour.
+        // The caption bar behind it, then the skin's button in its look, or a drawn
+        // glyph in the caption's colour when the skin has no button image.
         const RECT inParent = [&] {
             RECT p = r;
             MapWindowPoints(hwnd(), GetParent(hwnd()), reinterpret_cast<POINT*>(&p), 2);
@@ -349,8 +353,13 @@ class SkinableForm::CloseBox : public Window {
         SetViewportOrgEx(dc, -inParent.left, -inParent.top, nullptr);
         form_.paint(dc);
         SetViewportOrgEx(dc, 0, 0, nullptr);
+        const int look = pressed_ ? 2 : hover_ ? 1 : 0;
+        if (form_.closeImage_) {
+            form_.closeImage_.draw(dc, r, form_.closeImage_.horizontalStrip(look, 3));
+            return;
+        }
         const COLORREF glyph = form_.captionColour_;
-        if (hover_) {
+        if (look > 0) {
             const Pen edge(CreatePen(PS_SOLID, 1, glyph));
             Selection keepPen(dc, edge.get());
             Selection keepBrush(dc, GetStockObject(NULL_BRUSH));
@@ -382,13 +391,19 @@ void SkinableForm::LoadSkin(const std::filesystem::path& skinPath, COLORREF back
     centre_ = SkinImage(skinPath, L"img_Caption_Center.bmp");
     right_ = SkinImage(skinPath, L"img_Caption_Right.bmp");
     borders_ = SkinImage(skinPath, L"img_Borders.bmp");
+    const auto closeGif = forms::readGif(skinPath / "img_Button_Close.gif");
+    closeImage_ = closeGif ? SkinImage(*closeGif) : SkinImage();
     back_ = backColor;
     captionTop_ = captionTop;
     captionColour_ = captionColor;
+    // The image holds three looks side by side: normal, hover, pressed.
     const RECT r = clientRect(window_.hwnd());
     const int h = captionHeight();
-    const int s = std::max(14, h - 10);
-    SetWindowPos(close_->hwnd(), HWND_TOP, r.right - s - 8, (h - s) / 2, s, s, 0);
+    const int fallback = std::max(14, h - 10);
+    const int w = closeImage_ ? std::max(1, closeImage_.width() / 3) : fallback;
+    const int bh = closeImage_ ? closeImage_.height() : fallback;
+    SetWindowPos(close_->hwnd(), HWND_TOP, r.right - w - kCaptionMargin, std::max(0, (h - bh) / 2),
+                 w, bh, 0);
     InvalidateRect(window_.hwnd(), nullptr, TRUE);
     InvalidateRect(close_->hwnd(), nullptr, TRUE);
 }

@@ -102,7 +102,8 @@ class StatusFrame : public Window {
 
 // The caption bar and border of a frameless window (ctrl_SkinableForm): caption
 // images, border image, the title in CaptionColor at CaptionTop, and a close box
-// (a child of class "ctrl_SkinableForm_Close" that answers BM_CLICK).
+// (a child of class "ctrl_SkinableForm_Close" that answers BM_CLICK) drawn from
+// img_Button_Close.gif (normal, hover and pressed side by side).
 class SkinableForm {
   public:
     SkinableForm(Window& window, std::string_view caption, HFONT font);
@@ -121,7 +122,7 @@ class SkinableForm {
     Window& window_;
     std::wstring caption_;
     HFONT font_;
-    SkinImage left_, centre_, right_, borders_;
+    SkinImage left_, centre_, right_, borders_, closeImage_;
     COLORREF back_ = RGB(64, 64, 64);
     COLORREF captionColour_ = RGB(255, 255, 255);
     int captionTop_ = 0;

@@ -14,6 +14,30 @@ SkinImage::SkinImage(const std::filesystem::path& folder, const wchar_t* fileNam
     size_ = {info.bmWidth, std::abs(info.bmHeight)};
 }
 
+SkinImage::SkinImage(const forms::GifPicture& picture) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;  // top row first, as the picture's
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap_ || !bits) {
+        bitmap_.reset();
+        return;
+    }
+    // A 32-bit DIB holds each pixel as 0x00RRGGBB, as the picture does without alpha.
+    auto* out = static_cast<std::uint32_t*>(bits);
+    constexpr std::uint32_t kMagenta = 0x00FF00FFu;
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const std::uint32_t p = picture.pixels[i];
+        out[i] = (p >> 24) ? (p & 0x00FFFFFFu) : kMagenta;
+    }
+    size_ = {picture.width, picture.height};
+}
+
 void SkinImage::draw(HDC dc, const RECT& dst, const RECT& src) const {
     const int dw = dst.right - dst.left;
     const int dh = dst.bottom - dst.top;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "ui/forms/GifPicture.h"
 #include "ui/win32/Gdi.h"
 
 namespace pelmo::win32ui {
@@ -19,6 +20,8 @@ class SkinImage {
     SkinImage() = default;
     // Loads folder/fileName; an empty image when missing or unreadable.
     SkinImage(const std::filesystem::path& folder, const wchar_t* fileName);
+    // A decoded GIF; its transparent pixels become the transparency colour.
+    explicit SkinImage(const forms::GifPicture& picture);
 
     explicit operator bool() const { return static_cast<bool>(bitmap_); }
     int width() const { return size_.cx; }

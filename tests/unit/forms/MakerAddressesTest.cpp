@@ -37,6 +37,20 @@ TEST_F(MakerAddressesTest, AnEmptyServiceAddressIsUnset) {
     EXPECT_EQ(addresses.forum(), "");
 }
 
+// Only web pages and a mail to the maker open, whatever is stored.
+TEST_F(MakerAddressesTest, AboutLinksOpenWebPagesAndMailOnly) {
+    EXPECT_EQ(addresses.linkTarget(AboutLink::Mail), "mailto:pelmo@pelmo.example");
+    EXPECT_EQ(addresses.linkTarget(AboutLink::HomePage), "http://www.pelmo.example/taobao.html");
+    EXPECT_EQ(addresses.linkTarget(AboutLink::Forum), "http://www.pelmo.example/bbs/");
+
+    store.WriteConfig("global", "forumurl", "file:///C:/Windows/system32/calc.exe");
+    store.WriteConfig("global", "homepageurl", "javascript:alert(1)");
+    store.WriteConfig("global", "contactmail", "");
+    EXPECT_EQ(addresses.linkTarget(AboutLink::Forum), std::nullopt);
+    EXPECT_EQ(addresses.linkTarget(AboutLink::HomePage), std::nullopt);
+    EXPECT_EQ(addresses.linkTarget(AboutLink::Mail), std::nullopt);
+}
+
 TEST(WebAddressTest, OnlyHttpAndHttpsAreOpened) {
     EXPECT_TRUE(IsWebAddress("http://www.pelmo.example/taobao.html"));
     EXPECT_TRUE(IsWebAddress("HTTPS://forum.example/"));

@@ -94,6 +94,23 @@ TEST_F(SettingsChangeTest, ASaveStoresAppliesReloadsAndSwitchesMonitoring) {
     EXPECT_TRUE(host.boxes.empty()) << "the caller tells the owner";
 }
 
+// The channel-failure notice is the dialog's too: opened as it runs, saved with the rest.
+TEST_F(SettingsChangeTest, TheChannelNoticeSwitchOpensAsItRunsAndIsSavedWithTheRest) {
+    EXPECT_TRUE(app.accountForm().notifyOwner) << "on by default";
+    AccountForm form = smsForm();
+    form.notifyOwner = false;
+    ASSERT_TRUE(app.saveAccountForm(form).ok());
+    EXPECT_EQ(stored("notifyowner"), "0");
+    EXPECT_EQ(app.settings().notifyowner, 0);
+    EXPECT_FALSE(app.accountForm().notifyOwner);
+
+    form.phonenumber.clear();  // a refused save leaves it as it was
+    form.notifyOwner = true;
+    EXPECT_FALSE(app.saveAccountForm(form).ok());
+    EXPECT_EQ(stored("notifyowner"), "0");
+    EXPECT_EQ(app.settings().notifyowner, 0);
+}
+
 // A failed check changes nothing: neither the store nor what runs.
 TEST_F(SettingsChangeTest, AFailedCheckChangesNothing) {
     AccountForm form = smsForm();
@@ -137,11 +154,11 @@ TEST_F(SettingsChangeTest, AFailedWriteIsNoSuccessAndChangesNothingRunning) {
     EXPECT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.unsaved,
               (std::vector<std::string>{"淘宝账号", "启动即启用Pelmo监视", "飞信本地账号",
-                                        "飞信移动账号", "信息转发方式"}));
+                                        "飞信移动账号", "信息转发方式", "通知手机通道故障"}));
     EXPECT_EQ(outcome.storeError, "5database is locked");
     EXPECT_EQ(outcome.message(),
               "以下设置未能保存，仍按原设置运行：淘宝账号、启动即启用Pelmo监视、飞信本地账号、"
-              "飞信移动账号、信息转发方式\n(5database is locked)");
+              "飞信移动账号、信息转发方式、通知手机通道故障\n(5database is locked)");
     EXPECT_EQ(app.settings().smsplatform, 0);
     EXPECT_EQ(app.settings().taobaoid, "shop1");
     EXPECT_EQ(app.monitoring(), 0);
