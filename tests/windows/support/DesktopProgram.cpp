@@ -219,4 +219,29 @@ HWND DesktopProgram::messageBox(std::wstring* content) const {
     return box;
 }
 
+std::optional<std::wstring> DesktopProgram::answerBox(int button, std::chrono::milliseconds limit) {
+    HWND box = nullptr;
+    std::wstring said;
+    if (!waitUntil([&] { return (box = messageBox(&said)) != nullptr; }, limit))
+        return std::nullopt;
+    PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    waitUntil([&] { return !IsWindow(box); }, 5s);
+    return said;
+}
+
+void DesktopProgram::command(int number) const {
+    constexpr int kCommandBase = 40000;
+    PostMessageW(main_, WM_COMMAND, static_cast<WPARAM>(kCommandBase + number), 0);
+}
+
+std::optional<DWORD> DesktopProgram::waitForEnd(std::chrono::milliseconds limit) {
+    if (!process_.hProcess ||
+        WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
+        return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    main_ = nullptr;
+    return code;
+}
+
 }  // namespace pelmo::wintest

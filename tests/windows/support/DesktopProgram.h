@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,13 @@ class DesktopProgram {
     std::wstring statusText() const;
     // A message box "pelmo" of this program, and its text; nullptr when none.
     HWND messageBox(std::wstring* text = nullptr) const;
+    // Waits for a message box and answers it with the button (IDOK, IDYES, IDNO);
+    // its text, or nullopt when none came within the limit.
+    std::optional<std::wstring> answerBox(int button, std::chrono::milliseconds limit);
+    // Posts a menu command (a forms::MenuCommand number) as the menu does.
+    void command(int number) const;
+    // Waits for the program to end; its exit code, or nullopt when it still runs.
+    std::optional<DWORD> waitForEnd(std::chrono::milliseconds limit);
 
   private:
     std::filesystem::path folder_;

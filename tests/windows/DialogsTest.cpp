@@ -1,0 +1,224 @@
+// pelmo.exe's dialogs and menu commands from outside: each dialog once and in
+// front, the about box's hold on the main window, the filter and report dialogs
+// with stored values, the log commands and the version check's quiet failures.
+#include <windows.h>
+// after windows.h
+#include <gtest/gtest.h>
+
+#include "support/DesktopProgram.h"
+#include "support/LocalServer.h"
+#include "support/StandIn.h"
+
+namespace pelmo::wintest {
+namespace {
+
+// Menu command numbers.
+constexpr int kSettings = 1, kAdFilter = 3, kReport = 4, kWriteLog = 5, kClearLog = 7,
+              kVersion = 14, kAbout = 15;
+// Control ids.
+constexpr int cmdSave = 112;
+constexpr int chkLongAd = 201, txtLongAdLength = 202, chkOfflineMsg = 203;
+
+bool contains(const std::wstring& text, std::wstring_view part) {
+    return text.find(part) != std::wstring::npos;
+}
+
+int countTopLevel(DWORD pid, const wchar_t* className, std::wstring_view title) {
+    struct Count {
+        DWORD pid;
+        const wchar_t* className;
+        std::wstring_view title;
+        int n;
+    } c{pid, className, title, 0};
+    EnumWindows(
+        [](HWND w, LPARAM l) -> BOOL {
+            auto* c = reinterpret_cast<Count*>(l);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (pid == c->pid && lstrcmpW(cls, c->className) == 0 &&
+                DesktopProgram::text(w) == c->title && IsWindowVisible(w))
+                ++c->n;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&c));
+    return c.n;
+}
+
+HWND openDialog(DesktopProgram& pelmo, int command, const wchar_t* title) {
+    pelmo.command(command);
+    HWND dialog = nullptr;
+    waitUntil([&] { return (dialog = pelmo.topLevel(L"Pelmo_Dialog", title)) != nullptr; }, 5s);
+    return dialog;
+}
+
+void setText(HWND dialog, int id, const wchar_t* text) {
+    SendMessageW(DesktopProgram::childById(dialog, id), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(text));
+}
+
+bool checked(HWND dialog, int id) {
+    return SendMessageW(DesktopProgram::childById(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+TEST(DialogsTest, EachDialogOpensOnceAndComesToTheFrontWhenOpenedAgain) {
+    DesktopProgram pelmo;
+    ASSERT_TRUE(pelmo.start());
+    const DWORD pid = GetProcessId(pelmo.process());
+    const struct {
+        int command;
+        const wchar_t* title;
+    } dialogs[] = {{kSettings, L"参数设置"}, {kAdFilter, L"广告过滤设置"}, {kReport, L"使用报告"}};
+    for (const auto& d : dialogs) {
+        HWND dialog = openDialog(pelmo, d.command, d.title);
+        ASSERT_TRUE(dialog) << d.command;
+        pelmo.command(d.command);
+        EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == dialog; }, 2s) ||
+                    (GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            << d.command;
+        waitUntil([] { return false; }, 300ms);
+        EXPECT_EQ(countTopLevel(pid, L"Pelmo_Dialog", d.title), 1) << d.command;
+        EXPECT_EQ(pelmo.topLevel(L"Pelmo_Dialog", d.title), dialog) << d.command;
+        EXPECT_TRUE(IsWindowEnabled(pelmo.main())) << "modeless: " << d.command;
+    }
+}
+
+// The about box holds the main window until it is closed; it shows the version and
+// the maker's addresses as links.
+TEST(DialogsTest, TheAboutBoxHoldsTheMainWindowAndShowsVersionAndLinks) {
+    DesktopProgram pelmo;
+    ASSERT_TRUE(pelmo.start());
+    HWND about = openDialog(pelmo, kAbout, L"关于");
+    ASSERT_TRUE(about);
+    EXPECT_FALSE(IsWindowEnabled(pelmo.main()));
+    EXPECT_TRUE(DesktopProgram::child(about, L"Static", L"Pelmo1.0.5"));
+    for (const wchar_t* link :
+         {L"写信给作者：pelmo@pelmo.example", L"访问软件论坛:http://www.pelmo.example/bbs/",
+          L"访问软件主页:http://www.pelmo.example/taobao.html"}) {
+        HWND label = DesktopProgram::child(about, L"Static", link);
+        ASSERT_TRUE(label) << DesktopProgram::text(about).size();
+        EXPECT_TRUE(GetWindowLongW(label, GWL_STYLE) & SS_NOTIFY) << "a click reaches the box";
+    }
+    SendMessageW(DesktopProgram::child(about, L"ctrl_SkinableButton", L"关闭"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(pelmo.main()) != FALSE; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(about); }, 5s));
+}
+
+// The filter dialog opens with what runs; the length counts only with the long
+// filter on, and a refused save stores nothing.
+TEST(DialogsTest, TheFilterDialogChecksTheLengthOnlyWithTheLongFilterOn) {
+    DesktopProgram pelmo;
+    pelmo.put("FilterLongAd", "1");
+    pelmo.put("longadlength", "50");
+    pelmo.put("filterofflinemsg", "1");
+    ASSERT_TRUE(pelmo.start());
+    HWND dialog = openDialog(pelmo, kAdFilter, L"广告过滤设置");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(checked(dialog, chkLongAd));
+    EXPECT_TRUE(checked(dialog, chkOfflineMsg));
+    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, txtLongAdLength)), L"50");
+
+    setText(dialog, txtLongAdLength, L"20");
+    SendMessageW(DesktopProgram::childById(dialog, chkOfflineMsg), BM_CLICK, 0, 0);
+    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    EXPECT_EQ(pelmo.answerBox(IDOK, 5s), L"过滤信息长度请填入大于20的数字！");
+    EXPECT_EQ(pelmo.stored("longadlength"), "50");
+    EXPECT_EQ(pelmo.stored("filterofflinemsg"), "1");
+
+    setText(dialog, txtLongAdLength, L"30");
+    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return pelmo.stored("longadlength") == "30"; }, 5s));
+    EXPECT_EQ(pelmo.stored("filterofflinemsg"), "0");
+    EXPECT_FALSE(pelmo.answerBox(IDOK, 1s)) << "a save that worked is not confirmed";
+
+    // The filter off: any length is taken without a word, an unusable one not stored.
+    SendMessageW(DesktopProgram::childById(dialog, chkLongAd), BM_CLICK, 0, 0);
+    setText(dialog, txtLongAdLength, L"abc");
+    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return pelmo.stored("filterlongad") == "0"; }, 5s));
+    EXPECT_EQ(pelmo.stored("longadlength"), "30");
+    EXPECT_FALSE(pelmo.answerBox(IDOK, 1s));
+}
+
+TEST(DialogsTest, TheReportShowsTheStoredTotals) {
+    DesktopProgram pelmo;
+    pelmo.put("totaltime", "5400");
+    pelmo.put("totalCustomerMsg", "12");
+    pelmo.put("totalResponseMsg", "7");
+    pelmo.put("totalFilteredAd", "3");
+    ASSERT_TRUE(pelmo.start());
+    HWND report = openDialog(pelmo, kReport, L"使用报告");
+    ASSERT_TRUE(report);
+    const wchar_t* totals[] = {L"1.50", L"12", L"7", L"3"};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(report, 3000 + row)), totals[row])
+            << row;
+    }
+}
+
+// Write-log switches and stores both ways; clearing the log asks first and
+// reports even without a log file.
+TEST(DialogsTest, TheLogCommands) {
+    DesktopProgram pelmo;
+    ASSERT_TRUE(pelmo.start());
+    pelmo.command(kWriteLog);
+    EXPECT_TRUE(waitUntil([&] { return pelmo.stored("writelog") == "1"; }, 5s));
+    pelmo.command(kWriteLog);
+    EXPECT_TRUE(waitUntil([&] { return pelmo.stored("writelog") == "0"; }, 5s));
+
+    pelmo.command(kClearLog);
+    EXPECT_EQ(pelmo.answerBox(IDNO, 5s), L"确信清空日志信息吗？");
+    EXPECT_FALSE(contains(pelmo.statusText(), L"清除日志信息成功！"));
+    pelmo.command(kClearLog);
+    EXPECT_EQ(pelmo.answerBox(IDYES, 5s), L"确信清空日志信息吗？");
+    EXPECT_TRUE(waitUntil([&] { return contains(pelmo.statusText(), L"清除日志信息成功！"); }, 5s));
+}
+
+// A version service that is unset, down or failing says nothing but the unset one.
+TEST(DialogsTest, TheVersionCheckFailsQuietly) {
+    {
+        DesktopProgram pelmo;
+        pelmo.put("serviceurl", " ", "global");
+        ASSERT_TRUE(pelmo.start());
+        pelmo.command(kVersion);
+        EXPECT_TRUE(waitUntil(
+            [&] { return contains(pelmo.statusText(), L"未设置版本服务地址，无法检查新版本。"); },
+            5s));
+    }
+    {
+        DesktopProgram pelmo;
+        pelmo.put("serviceurl", "http://127.0.0.1:1/", "global");  // nobody listens
+        ASSERT_TRUE(pelmo.start());
+        const std::size_t before = pelmo.statusText().size();
+        pelmo.command(kVersion);
+        waitUntil([] { return false; }, 3s);
+        EXPECT_FALSE(contains(pelmo.statusText().substr(before), L"版本")) << "a service down";
+        EXPECT_TRUE(pelmo.running());
+    }
+    LocalServer server;
+    ASSERT_TRUE(server.listening());
+    DesktopProgram pelmo;
+    pelmo.put("serviceurl", "http://127.0.0.1:" + std::to_string(server.port()) + "/", "global");
+    ASSERT_TRUE(pelmo.start());
+    server.answer(500, "<html><body>ver:9.9.9</body></html>");
+    const std::size_t before = pelmo.statusText().size();
+    pelmo.command(kVersion);
+    ASSERT_TRUE(waitUntil([&] { return server.requests() > 0; }, 10s));
+    waitUntil([] { return false; }, 1500ms);
+    EXPECT_FALSE(contains(pelmo.statusText().substr(before), L"版本")) << "an HTTP error";
+
+    // Two checks in quick succession give one line.
+    server.reset();
+    server.answer(200, "<html><body>ver:1.0.6</body></html>");
+    pelmo.command(kVersion);
+    pelmo.command(kVersion);
+    ASSERT_TRUE(waitUntil(
+        [&] { return contains(pelmo.statusText().substr(before), L"发现新版本1.0.6"); }, 10s));
+    waitUntil([] { return false; }, 1500ms);
+    const std::wstring after = pelmo.statusText().substr(before);
+    EXPECT_EQ(after.find(L"发现新版本"), after.rfind(L"发现新版本")) << "one line";
+}
+
+}  // namespace
+}  // namespace pelmo::wintest
