@@ -121,6 +121,8 @@ struct ConfigStore::Connection {
         db.reset();
     }
 
+    static constexpr int kBusyWaitMs = 250;
+
     // Opens the file; an existing file that is no readable database is refused
     // with SQLITE_NOTADB and left as it is.
     std::optional<Error> open() {
@@ -138,6 +140,9 @@ struct ConfigStore::Connection {
             Error error{rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
             return error;
         }
+        // Another program reading the file (an SQLite tool, a backup) holds it for
+        // moments; a write waits that long for it rather than fail.
+        sqlite3_busy_timeout(handle.get(), kBusyWaitMs);
         // SQLite reads the header only now: a damaged file shows here.
         rc = sqlite3_exec(handle.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
                           nullptr);

@@ -5,6 +5,7 @@
 // after windows.h
 #include <gtest/gtest.h>
 
+#include "platform/win32/AnsiText.h"
 #include "support/DesktopProgram.h"
 #include "support/LocalServer.h"
 #include "support/StandIn.h"
@@ -13,10 +14,13 @@ namespace pelmo::wintest {
 namespace {
 
 // Menu command numbers.
-constexpr int kSettings = 1, kAdFilter = 3, kReport = 4, kWriteLog = 5, kClearLog = 7,
+constexpr int kSettings = 1, kAdFilter = 3, kReport = 4, kWriteLog = 5, kViewLog = 6, kClearLog = 7,
               kVersion = 14, kAbout = 15;
 // Control ids.
-constexpr int cmdSave = 112;
+constexpr int txtTaobaoID = 101, chkEnableDogOnStart = 102, radioPlatform0 = 103,
+              radioPlatform1 = 104, smsOption0 = 107, txtPhoneNumber = 109, txtFetionLocal = 110,
+              cmdSave = 112, radioPlatform2 = 115, framePlatform2 = 116, txtQQLocal = 117,
+              txtQQRemote = 118;
 constexpr int chkLongAd = 201, txtLongAdLength = 202, chkOfflineMsg = 203;
 
 bool contains(const std::wstring& text, std::wstring_view part) {
@@ -84,6 +88,48 @@ TEST(DialogsTest, EachDialogOpensOnceAndComesToTheFrontWhenOpenedAgain) {
     }
 }
 
+// The settings dialog opens with what is stored; a stored QQ channel, never
+// offered, opens with its hidden option and frame and is saved as it is, while a
+// channel chosen by the owner replaces it.
+TEST(DialogsTest, TheSettingsDialogOpensWithTheStoredChannelEvenTheHiddenOne) {
+    DesktopProgram pelmo;
+    pelmo.put("taobaoid", "shop1");
+    pelmo.put("enabledogonstart", "1");
+    pelmo.put("smsposx", "55");
+    pelmo.put("phonenumber", "13800000000");
+    pelmo.put("smsplatform", "2");
+    pelmo.put("qqlocal", "10001");
+    pelmo.put("qqremote", "10002");
+    ASSERT_TRUE(pelmo.start());
+    HWND dialog = openDialog(pelmo, kSettings, L"参数设置");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, txtTaobaoID)), L"shop1");
+    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, txtPhoneNumber)),
+              L"13800000000");
+    EXPECT_TRUE(checked(dialog, chkEnableDogOnStart));
+    EXPECT_TRUE(checked(dialog, smsOption0));
+    EXPECT_TRUE(checked(dialog, radioPlatform2));
+    EXPECT_FALSE(checked(dialog, radioPlatform0));
+    EXPECT_FALSE(IsWindowVisible(DesktopProgram::childById(dialog, radioPlatform2)));
+    EXPECT_TRUE(IsWindowVisible(DesktopProgram::childById(dialog, framePlatform2)));
+    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, txtQQLocal)), L"10001");
+
+    setText(dialog, txtQQRemote, L"10003");
+    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    EXPECT_EQ(pelmo.answerBox(IDOK, 5s), L"参数设置成功!");
+    EXPECT_EQ(pelmo.stored("smsplatform"), "2");
+    EXPECT_EQ(pelmo.stored("qqremote"), "10003");
+
+    // Fetion chosen: the QQ option goes, the Fetion fields are checked.
+    SendMessageW(DesktopProgram::childById(dialog, radioPlatform1), BM_CLICK, 0, 0);
+    EXPECT_FALSE(checked(dialog, radioPlatform2));
+    EXPECT_FALSE(IsWindowVisible(DesktopProgram::childById(dialog, framePlatform2)));
+    setText(dialog, txtFetionLocal, L"");
+    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    EXPECT_EQ(pelmo.answerBox(IDOK, 5s), L"飞信本地账号不能为空！");
+    EXPECT_EQ(pelmo.stored("smsplatform"), "2");
+}
+
 // The about box holds the main window until it is closed; it shows the version and
 // the maker's addresses as links.
 TEST(DialogsTest, TheAboutBoxHoldsTheMainWindowAndShowsVersionAndLinks) {
@@ -128,15 +174,19 @@ TEST(DialogsTest, TheFilterDialogChecksTheLengthOnlyWithTheLongFilterOn) {
 
     setText(dialog, txtLongAdLength, L"30");
     PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
-    EXPECT_TRUE(waitUntil([&] { return pelmo.stored("longadlength") == "30"; }, 5s));
+    EXPECT_TRUE(pelmo.waitForStored("longadlength", "30"));
     EXPECT_EQ(pelmo.stored("filterofflinemsg"), "0");
-    EXPECT_FALSE(pelmo.answerBox(IDOK, 1s)) << "a save that worked is not confirmed";
+    {
+        const auto box = pelmo.answerBox(IDOK, 1s);
+        EXPECT_FALSE(box) << "a save that worked is not confirmed: "
+                          << (box ? win32::utf8FromWide(*box) : std::string());
+    }
 
     // The filter off: any length is taken without a word, an unusable one not stored.
     SendMessageW(DesktopProgram::childById(dialog, chkLongAd), BM_CLICK, 0, 0);
     setText(dialog, txtLongAdLength, L"abc");
     PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
-    EXPECT_TRUE(waitUntil([&] { return pelmo.stored("filterlongad") == "0"; }, 5s));
+    EXPECT_TRUE(pelmo.waitForStored("filterlongad", "0"));
     EXPECT_EQ(pelmo.stored("longadlength"), "30");
     EXPECT_FALSE(pelmo.answerBox(IDOK, 1s));
 }
@@ -163,9 +213,15 @@ TEST(DialogsTest, TheLogCommands) {
     DesktopProgram pelmo;
     ASSERT_TRUE(pelmo.start());
     pelmo.command(kWriteLog);
-    EXPECT_TRUE(waitUntil([&] { return pelmo.stored("writelog") == "1"; }, 5s));
+    EXPECT_TRUE(pelmo.waitForStored("writelog", "1"));
     pelmo.command(kWriteLog);
-    EXPECT_TRUE(waitUntil([&] { return pelmo.stored("writelog") == "0"; }, 5s));
+    EXPECT_TRUE(pelmo.waitForStored("writelog", "0"));
+
+    // No log yet: said in a box, nothing opened.
+    pelmo.command(kViewLog);
+    const auto noLog = pelmo.answerBox(IDOK, 5s);
+    ASSERT_TRUE(noLog);
+    EXPECT_TRUE(noLog->starts_with(L"暂无日志信息！"));
 
     pelmo.command(kClearLog);
     EXPECT_EQ(pelmo.answerBox(IDNO, 5s), L"确信清空日志信息吗？");

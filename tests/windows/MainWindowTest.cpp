@@ -109,6 +109,28 @@ TEST(MainWindowTest, StoredChannelAndStyleShowAtStart) {
     }
 }
 
+// A style chosen from the menu is stored and painted: Blue turns the status frames blue.
+TEST(MainWindowTest, TheStyleMenuSwitchesAndStoresTheStyle) {
+    DesktopProgram pelmo;
+    ASSERT_TRUE(pelmo.start());
+    pelmo.command(9);  // Blue
+    EXPECT_TRUE(pelmo.waitForStored("newstyle2", "1"));
+    pelmo.command(11);  // Valentine
+    EXPECT_TRUE(pelmo.waitForStored("newstyle2", "3"));
+    pelmo.command(9);
+    ASSERT_TRUE(pelmo.waitForStored("newstyle2", "1"));
+    HWND frame = frames(pelmo.main()).at(0);
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    waitUntil([] { return false; }, 300ms);
+    HDC dc = GetDC(frame);
+    RECT r{};
+    GetClientRect(frame, &r);
+    const COLORREF inside = GetPixel(dc, r.right / 2, r.bottom - 8);
+    ReleaseDC(frame, dc);
+    if (inside == CLR_INVALID) GTEST_SKIP() << "this desktop gives no pixels of windows";
+    EXPECT_EQ(inside, RGB(6, 110, 189));
+}
+
 // Start-up always reaches the main window: a store that cannot be opened is said in
 // the status box; an unreadable one is kept aside, said there and in one box once
 // the window is up, and a fresh store takes the writes.

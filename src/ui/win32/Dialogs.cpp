@@ -14,7 +14,8 @@ using K = ControlKind;
 using D = Dialogs;
 
 // The settings dialog, 7500 x 6400 twips. Only the chosen channel's frame shows;
-// both stand at the same place. The QQ channel is never offered.
+// all stand at the same place. The QQ channel is never offered: its option is
+// hidden, and checked only when it is the stored channel.
 constexpr ControlSpec kSettings[] = {
     {K::Label, 0, "淘宝账号", 720, 700, 1300, 300},
     {K::Edit, D::txtTaobaoID, "", 2040, 660, 3600, 330},
@@ -25,6 +26,8 @@ constexpr ControlSpec kSettings[] = {
     {K::OptionButton, D::radioPlatform1, "基于飞信平台(推荐)", 3600, 1960, 2880, 360},
     {K::Frame, D::framePlatform0, "淘宝平台设置", 720, 2640, 6060, 2880},
     {K::Frame, D::framePlatform1, "飞信平台设置", 720, 2640, 6060, 2880},
+    {K::OptionButton, D::radioPlatform2, "基于QQ平台", 720, 1960, 2880, 360},
+    {K::Frame, D::framePlatform2, "QQ平台设置", 720, 2640, 6060, 2880},
     {K::Label, 0, "移动旺旺图标位置(旺旺主界面)", 240, 330, 5400, 300, D::framePlatform0},
     {K::OptionButton, D::smsOption0, "左侧", 240, 720, 2400, 330, D::framePlatform0},
     {K::OptionButton, D::smsOption1, "右侧", 3000, 720, 2400, 330, D::framePlatform0},
@@ -41,9 +44,21 @@ constexpr ControlSpec kSettings[] = {
      "另一个账号与您手机账号绑定，用于接收转发短信或者消息。请确保本地飞信账号已登录并打开与飞信"
      "移动账号的聊天窗口。",
      240, 1440, 5580, 1320, D::framePlatform1},
+    {K::Label, 0, "QQ本地账号", 240, 450, 1500, 300, D::framePlatform2},
+    {K::Edit, D::txtQQLocal, "", 1800, 420, 3000, 330, D::framePlatform2},
+    {K::Label, 0, "QQ移动账号", 240, 930, 1500, 300, D::framePlatform2},
+    {K::Edit, D::txtQQRemote, "", 1800, 900, 3000, 330, D::framePlatform2},
+    {K::Label, 0,
+     "采用QQ方式，需两个QQ账号，其中一个用于与Pelmo配合转发信息（免费），另一个账号通过您手机的"
+     "移动QQ登录，用于接收回复消息。请确保本地QQ账号已登录并打开与QQ移动账号的聊天窗口。",
+     240, 1440, 5580, 1320, D::framePlatform2},
     {K::Button, D::cmdSave, "保存", 1980, 5700, 1400, 420},
     {K::Button, D::cmdExit, "退出", 4140, 5700, 1400, 420},
 };
+
+int channelOf(const DialogWindow& d) {
+    return d.checked(D::radioPlatform2) ? 2 : d.checked(D::radioPlatform1) ? 1 : 0;
+}
 
 constexpr int kReportFrameWidth = 4560;
 constexpr int kReportFrameHeight = 2520;
@@ -81,22 +96,31 @@ DialogWindow* Dialogs::showSettings() {
     d->setText(txtTaobaoID, v.taobaoid);
     d->setChecked(chkEnableDogOnStart, v.enableDogOnStart.value_or(false));
     d->setChecked(chkNotifyOwner, v.notifyOwner);
-    d->setChecked(v.channel == 1 ? radioPlatform1 : radioPlatform0, true);
+    ShowWindow(d->control(radioPlatform2), SW_HIDE);
+    const int options[] = {radioPlatform0, radioPlatform1, radioPlatform2};
+    d->setChecked(options[v.channel >= 0 && v.channel <= 2 ? v.channel : 0], true);
     d->setChecked(v.iconOption == 0 ? smsOption0 : smsOption1, true);
     d->setText(txtPhoneNumber, v.phonenumber);
     d->setText(txtFetionLocal, v.fetionlocal);
     d->setText(txtFetionRemote, v.fetionremote);
+    d->setText(txtQQLocal, v.qqlocal);
+    d->setText(txtQQRemote, v.qqremote);
     DialogWindow* dialog = d.get();
     const auto showFrame = [dialog] {
-        const bool fetion = dialog->checked(radioPlatform1);
-        ShowWindow(dialog->control(framePlatform0), fetion ? SW_HIDE : SW_SHOW);
-        ShowWindow(dialog->control(framePlatform1), fetion ? SW_SHOW : SW_HIDE);
+        const int frames[] = {framePlatform0, framePlatform1, framePlatform2};
+        const int chosen = channelOf(*dialog);
+        for (int f = 0; f < 3; ++f)
+            ShowWindow(dialog->control(frames[f]), f == chosen ? SW_SHOW : SW_HIDE);
     };
     showFrame();
     // The option buttons tell their parent when they are clicked.
     dialog->on(WM_COMMAND, [dialog, showFrame](WPARAM w, LPARAM l) {
         const int id = LOWORD(w);
-        if (id == radioPlatform0 || id == radioPlatform1) showFrame();
+        if (id == radioPlatform0 || id == radioPlatform1) {
+            // The hidden option is no member of the visible pair's group.
+            dialog->setChecked(radioPlatform2, false);
+            showFrame();
+        }
         return DefWindowProcW(dialog->hwnd(), WM_COMMAND, w, l);
     });
     d->onButton(cmdSave, [this] { saveSettings(); });
@@ -111,11 +135,13 @@ void Dialogs::saveSettings() {
     DialogWindow* d = open_[Settings].get();
     shell::Application* app = form_.application();
     if (!d || !app) return;
-    shell::AccountForm v = app->accountForm();  // the QQ fields stay as they are
+    shell::AccountForm v;
     v.taobaoid = d->text(txtTaobaoID);
     v.enableDogOnStart = d->checked(chkEnableDogOnStart);
     v.notifyOwner = d->checked(chkNotifyOwner);
-    v.channel = d->checked(radioPlatform1) ? 1 : 0;
+    v.channel = channelOf(*d);
+    v.qqlocal = d->text(txtQQLocal);
+    v.qqremote = d->text(txtQQRemote);
     v.iconOption = d->checked(smsOption0) ? 0 : 1;
     v.phonenumber = d->text(txtPhoneNumber);
     v.fetionlocal = d->text(txtFetionLocal);

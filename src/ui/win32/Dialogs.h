@@ -50,6 +50,11 @@ class Dialogs {
         cmdSave,
         cmdExit,
         chkNotifyOwner,
+        // The QQ channel is never offered; a stored one opens (and saves) as it is.
+        radioPlatform2,
+        framePlatform2,
+        txtQQLocal,
+        txtQQRemote,
         chkLongAd = 201,
         txtLongAdLength,
         chkOfflineMsg,

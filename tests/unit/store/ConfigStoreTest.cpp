@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "store/ConfigStore.h"
 #include "support/FakeHost.h"
@@ -209,6 +211,24 @@ TEST_F(ConfigStoreTest, LockedFileReportsAndLosesNothing) {
     ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
     EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "shop1");
     EXPECT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop2"));
+    EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "shop2");
+}
+
+// Another program reading the file for a moment does not fail a save: the write
+// waits for it (a little), as it must not wait for a lock held on and on (above).
+TEST_F(ConfigStoreTest, AReaderForAMomentDoesNotFailAWrite) {
+    open();
+    ASSERT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop1"));
+    RawDb other(dbFile());
+    ASSERT_EQ(other.exec("BEGIN"), SQLITE_OK);
+    ASSERT_EQ(other.count(), 1);  // holds the file for reading
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        other.exec("COMMIT");
+    });
+    const StoreResult written = store.WriteConfig("taobao", "taobaoid", "shop2");
+    reader.join();
+    EXPECT_EQ(errorOf(written), "");
     EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "shop2");
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,7 +117,71 @@ void printTick(int chats, const char* what, const Tick& direct, const Tick& kept
 
 }  // namespace
 
-int main() {
+// pelmo.exe beside the chats open on the desktop: start-up to the window shown over
+// runs fresh program folders, then its processor time and memory with monitoring on
+// over idleSeconds. False when the program did not start.
+bool desktopProgramFigures(int runs, int idleSeconds) {
+    const auto prepared = [](wintest::DesktopProgram& pelmo) {
+        pelmo.put("taobaoid", "店铺1");
+        pelmo.put("phonenumber", "13800138000");
+        pelmo.put("enabledogonstart", "1");
+    };
+    std::vector<double> startMs;
+    for (int i = 1; i < runs; ++i) {
+        wintest::DesktopProgram pelmo;
+        prepared(pelmo);
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        if (!pelmo.start()) return false;
+        startMs.push_back(millisecondsSince(start));
+    }
+    wintest::DesktopProgram pelmo;
+    prepared(pelmo);
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    if (!pelmo.start()) return false;
+    startMs.push_back(millisecondsSince(start));
+    std::sort(startMs.begin(), startMs.end());
+    report("pelmo.exe start-up to main window shown", startMs);
+    Sleep(12000);  // past the first watch passes and forwards
+    const auto cpu = [&] {
+        FILETIME created, exited, kernel, user;
+        GetProcessTimes(pelmo.process(), &created, &exited, &kernel, &user);
+        const auto value = [](FILETIME f) {
+            return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+        };
+        return static_cast<double>(value(kernel) + value(user)) / 1e4;  // ms
+    };
+    const double before = cpu();
+    QueryPerformanceCounter(&start);
+    Sleep(static_cast<DWORD>(idleSeconds) * 1000);
+    const double busy = cpu() - before;
+    const double wall = millisecondsSince(start);
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(pelmo.process(), &memory, sizeof memory);
+    std::printf("%-46s %8.2f %%   (%.0f ms of %.0f ms)\n",
+                "pelmo.exe idle processor, 20 chats, monitoring", 100.0 * busy / wall, busy, wall);
+    std::printf("%-46s %8.1f MB working set, %.1f MB peak\n", "pelmo.exe memory",
+                static_cast<double>(memory.WorkingSetSize) / 1048576.0,
+                static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0);
+    return true;
+}
+
+// With --desktop [runs] [idle seconds]: only pelmo.exe's figures, beside 20 open
+// chats of 20 messages each.
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--desktop") {
+        wintest::StandIn client(L"aliim.exe", {"店铺1"});
+        if (!client.running()) return 1;
+        for (int c = 0; c < 20; ++c) {
+            for (int m = 0; m < 20; ++m)
+                client.command(
+                    {"customer", "买家" + std::to_string(c), "消息" + std::to_string(m)});
+        }
+        const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+        const int idle = argc > 3 ? std::max(1, std::atoi(argv[3])) : 60;
+        return desktopProgramFigures(runs, idle) ? 0 : 1;
+    }
     win32::WinDesktop desktop;
     win32::WinHost host;
     winaccess::WindowModel model;
@@ -222,37 +287,6 @@ int main() {
         "client;\n fetches: pages asked of a window; the kept way also sends each page's "
         "window one\n message per tick, to be sure the client is not hung)\n");
 
-    // pelmo.exe beside the 20 chats the ticks above left open: start-up to the window
-    // shown, then its idle processor time and memory with monitoring on.
-    wintest::DesktopProgram pelmo;
-    pelmo.put("taobaoid", "店铺1");
-    pelmo.put("phonenumber", "13800138000");
-    pelmo.put("enabledogonstart", "1");
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
-    if (!pelmo.start()) return 1;
-    std::printf("%-46s %8.0f ms\n", "pelmo.exe start-up to main window shown",
-                millisecondsSince(start));
-    Sleep(12000);  // past the first watch passes and forwards
-    const auto cpu = [&] {
-        FILETIME created, exited, kernel, user;
-        GetProcessTimes(pelmo.process(), &created, &exited, &kernel, &user);
-        const auto value = [](FILETIME f) {
-            return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
-        };
-        return static_cast<double>(value(kernel) + value(user)) / 1e4;  // ms
-    };
-    const double before = cpu();
-    QueryPerformanceCounter(&start);
-    Sleep(30000);
-    const double busy = cpu() - before;
-    const double wall = millisecondsSince(start);
-    PROCESS_MEMORY_COUNTERS memory{};
-    GetProcessMemoryInfo(pelmo.process(), &memory, sizeof memory);
-    std::printf("%-46s %8.2f %%   (%.0f ms of %.0f ms)\n",
-                "pelmo.exe idle processor, 20 chats, monitoring", 100.0 * busy / wall, busy, wall);
-    std::printf("%-46s %8.1f MB working set, %.1f MB peak\n", "pelmo.exe memory",
-                static_cast<double>(memory.WorkingSetSize) / 1048576.0,
-                static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0);
-    return 0;
+    // pelmo.exe beside the 20 chats the ticks above left open.
+    return desktopProgramFigures(1, 30) ? 0 : 1;
 }

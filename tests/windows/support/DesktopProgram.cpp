@@ -128,6 +128,16 @@ std::string DesktopProgram::stored(const std::string& key) const {
     return value;
 }
 
+bool DesktopProgram::waitForStored(const std::string& key, const std::string& value,
+                                   std::chrono::milliseconds limit) const {
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
+    for (;;) {
+        if (stored(key) == value) return true;
+        if (GetTickCount64() >= deadline) return false;
+        waitUntil([] { return false; }, 250ms);
+    }
+}
+
 bool DesktopProgram::start() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -27,6 +27,10 @@ class DesktopProgram {
     void put(const std::string& key, const std::string& value, const std::string& type = "taobao");
     // A stored value read back with SQLite; empty when there is none.
     std::string stored(const std::string& key) const;
+    // Waits until the stored value is the given one. Reads only now and then: a
+    // read holds the file, and a save of the program meeting it fails.
+    bool waitForStored(const std::string& key, const std::string& value,
+                       std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
     // Starts pelmo.exe and waits for its main window; false when it did not show.
     bool start();
