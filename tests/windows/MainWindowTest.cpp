@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "support/DesktopProgram.h"
 #include "support/StandIn.h"
@@ -109,26 +110,81 @@ TEST(MainWindowTest, StoredChannelAndStyleShowAtStart) {
     }
 }
 
-// A style chosen from the menu is stored and painted: Blue turns the status frames blue.
-TEST(MainWindowTest, TheStyleMenuSwitchesAndStoresTheStyle) {
+// The colours a window of pelmo.exe draws in, as it answers them (WM_APP + 40):
+// of a child it colours (child given) or its own.
+COLORREF colourOf(HWND window, LPARAM part, HWND child = nullptr) {
+    return static_cast<COLORREF>(
+        SendMessageW(window, WM_APP + 40, reinterpret_cast<WPARAM>(child), part));
+}
+constexpr LPARAM kFore = 0, kBack = 1;
+
+// Each style chosen from the menu is stored and gives the frames, the status box
+// and the menu bar their colours; dialogs take the style current when they open.
+TEST(MainWindowTest, EachStyleFromTheMenuIsStoredAndColoursTheWindow) {
     DesktopProgram pelmo;
     ASSERT_TRUE(pelmo.start());
-    pelmo.command(9);  // Blue
-    EXPECT_TRUE(pelmo.waitForStored("newstyle2", "1"));
-    pelmo.command(11);  // Valentine
-    EXPECT_TRUE(pelmo.waitForStored("newstyle2", "3"));
-    pelmo.command(9);
-    ASSERT_TRUE(pelmo.waitForStored("newstyle2", "1"));
-    HWND frame = frames(pelmo.main()).at(0);
-    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    waitUntil([] { return false; }, 300ms);
-    HDC dc = GetDC(frame);
-    RECT r{};
-    GetClientRect(frame, &r);
-    const COLORREF inside = GetPixel(dc, r.right / 2, r.bottom - 8);
-    ReleaseDC(frame, dc);
-    if (inside == CLR_INVALID) GTEST_SKIP() << "this desktop gives no pixels of windows";
-    EXPECT_EQ(inside, RGB(6, 110, 189));
+    HWND main = pelmo.main();
+    HWND bar = DesktopProgram::child(main, L"ctrl_PullDownMenu");
+    HWND panel = DesktopProgram::child(main, L"ctrl_Panel");
+    HWND status = DesktopProgram::child(main, L"Edit");
+    ASSERT_TRUE(bar && panel && status);
+    const struct {
+        int command;
+        const char* stored;
+        COLORREF frameBack;
+        COLORREF frameFore;  // white, or black where white would not be readable
+        COLORREF statusFore;
+        COLORREF statusBack;
+        bool blueMenu;
+    } styles[] = {
+        {8, "0", RGB(74, 74, 75), RGB(255, 255, 255), RGB(0, 255, 255), RGB(0, 0, 0), false},
+        {9, "1", RGB(6, 110, 189), RGB(255, 255, 255), RGB(0, 255, 255), RGB(0, 0, 0), true},
+        {10, "2", RGB(39, 19, 17), RGB(255, 255, 255), RGB(0, 255, 255), RGB(0, 0, 0), false},
+        {11, "3", RGB(226, 193, 166), RGB(0, 0, 0), RGB(0, 0, 0), RGB(250, 220, 202), false},
+    };
+    std::set<COLORREF> backs;
+    HWND settings = nullptr;
+    COLORREF titaniumBack = 0;
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style.stored);
+        pelmo.command(style.command);
+        ASSERT_TRUE(pelmo.waitForStored("newstyle2", style.stored));
+        const auto shown = frames(main);
+        for (std::size_t f : {0u, 1u}) {
+            EXPECT_EQ(colourOf(shown[f], kBack), style.frameBack) << f;
+            EXPECT_EQ(colourOf(shown[f], kFore), style.frameFore) << f;
+        }
+        EXPECT_EQ(colourOf(panel, kFore, status), style.statusFore);
+        EXPECT_EQ(colourOf(panel, kBack, status), style.statusBack);
+        const COLORREF back = colourOf(main, kBack);
+        backs.insert(back);
+        EXPECT_EQ(colourOf(shown[2], kBack), back) << "the QQ frame keeps the skin's colour";
+        if (style.blueMenu) {
+            EXPECT_EQ(colourOf(bar, kBack), RGB(6, 110, 189));
+            EXPECT_EQ(colourOf(bar, kFore), RGB(0, 0, 0));
+        } else {
+            EXPECT_EQ(colourOf(bar, kBack), back) << "the menu bar keeps the skin's colours";
+        }
+        if (style.command == 8) {
+            titaniumBack = back;
+            settings = nullptr;
+            pelmo.command(1);
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    return (settings = pelmo.topLevel(L"Pelmo_Dialog", L"参数设置")) != nullptr;
+                },
+                5s));
+        }
+    }
+    EXPECT_EQ(backs.size(), 4u) << "every style has its own background";
+    // Opened in Titanium, the settings dialog keeps its look; one opened now is Valentine.
+    EXPECT_EQ(colourOf(settings, kBack), titaniumBack);
+    pelmo.command(3);
+    HWND filter = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (filter = pelmo.topLevel(L"Pelmo_Dialog", L"广告过滤设置")) != nullptr; },
+        5s));
+    EXPECT_EQ(colourOf(filter, kBack), colourOf(main, kBack));
 }
 
 // Start-up always reaches the main window: a store that cannot be opened is said in

@@ -49,6 +49,10 @@ DialogWindow::DialogWindow(HWND owner, std::string_view title, int widthTwips, i
 
 DialogWindow::~DialogWindow() = default;
 
+std::optional<std::pair<COLORREF, COLORREF>> DialogWindow::ownColours() const {
+    return std::make_pair(skinForm_->captionColor(), skinForm_->backColor());
+}
+
 RECT DialogWindow::twips(int left, int top, int width, int height) const {
     const int l = forms::twipsToPixels(left, dpi_);
     const int t = forms::twipsToPixels(top + kCaptionTwips, dpi_);

@@ -58,6 +58,9 @@ class DialogWindow : public Window {
     bool checked(int id) const;
     void setChecked(int id, bool on);
 
+  protected:
+    std::optional<std::pair<COLORREF, COLORREF>> ownColours() const override;
+
   private:
     int dpi_ = 96;
     HFONT font_;

@@ -97,6 +97,9 @@ class Form1 : public Window, public shell::MainView {
     // The confirmed exit: on Yes every window goes and the program ends.
     bool ExitApp();
 
+  protected:
+    std::optional<std::pair<COLORREF, COLORREF>> ownColours() const override;
+
   private:
     void buildControls();
     void registerHandlers();

@@ -55,4 +55,8 @@ void Form1::applyStyle(int index, bool byHand) {
     RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+std::optional<std::pair<COLORREF, COLORREF>> Form1::ownColours() const {
+    return std::make_pair(skinForm_->captionColor(), skinForm_->backColor());
+}
+
 }  // namespace pelmo::win32ui

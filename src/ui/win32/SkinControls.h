@@ -33,6 +33,11 @@ class SkinableButton : public Window {
     void setCaption(std::string_view caption);
     void onClick(std::function<void()> handler) { click_ = std::move(handler); }
 
+  protected:
+    std::optional<std::pair<COLORREF, COLORREF>> ownColours() const override {
+        return std::make_pair(fore_, behind_);
+    }
+
   private:
     void paint(HDC dc);
     SkinImage image_;
@@ -58,6 +63,11 @@ class PullDownMenu : public Window {
     int itemAt(int x) const;
     // Left edge of item n in the bar's pixels.
     int itemLeft(int n) const;
+
+  protected:
+    std::optional<std::pair<COLORREF, COLORREF>> ownColours() const override {
+        return std::make_pair(fore_, back_);
+    }
 
   private:
     void paint(HDC dc);
@@ -94,6 +104,11 @@ class StatusFrame : public Window {
     COLORREF back() const { return back_; }
     COLORREF fore() const { return fore_; }
 
+  protected:
+    std::optional<std::pair<COLORREF, COLORREF>> ownColours() const override {
+        return std::make_pair(fore_, back_);
+    }
+
   private:
     COLORREF back_ = RGB(0, 0, 0);
     COLORREF fore_ = RGB(255, 255, 255);
@@ -116,6 +131,7 @@ class SkinableForm {
     int captionHeight() const;
     int borderWidth() const;
     COLORREF backColor() const { return back_; }
+    COLORREF captionColor() const { return captionColour_; }
 
   private:
     class CloseBox;

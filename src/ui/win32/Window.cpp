@@ -65,6 +65,17 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORBTN:
             if (colours_.count(reinterpret_cast<HWND>(lParam))) return childColours(wParam, lParam);
             break;
+        case kColoursQuery: {
+            std::optional<std::pair<COLORREF, COLORREF>> c;
+            if (wParam == 0) {
+                c = ownColours();
+            } else if (const auto it = colours_.find(reinterpret_cast<HWND>(wParam));
+                       it != colours_.end()) {
+                c = std::make_pair(it->second.fore, it->second.back);
+            }
+            if (!c) return static_cast<LRESULT>(CLR_INVALID);
+            return static_cast<LRESULT>(lParam == kBack ? c->second : c->first);
+        }
         default:
             break;
     }

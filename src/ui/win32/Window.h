@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "ui/win32/Gdi.h"
 
@@ -18,6 +20,11 @@ namespace pelmo::win32ui {
 class Window {
   public:
     using Handler = std::function<LRESULT(WPARAM, LPARAM)>;
+    // Asks a window of ours for the colours it draws in, as other programs (and the
+    // tests) can: wParam a child whose colours it keeps, or 0 for its own; lParam
+    // kFore or kBack. Answers the COLORREF, or CLR_INVALID when it has none.
+    static constexpr UINT kColoursQuery = WM_APP + 40;
+    enum ColourPart : LPARAM { kFore = 0, kBack = 1 };
 
     Window() = default;
     virtual ~Window();
@@ -37,6 +44,8 @@ class Window {
                               HCURSOR cursor = nullptr);
 
   protected:
+    // The colours the window itself draws in (text, background), for kColoursQuery.
+    virtual std::optional<std::pair<COLORREF, COLORREF>> ownColours() const { return std::nullopt; }
     // Creates the window of a class registered with registerClass.
     bool create(const wchar_t* className, const std::wstring& title, DWORD style, DWORD exStyle,
                 int x, int y, int width, int height, HWND parent, int id = 0);

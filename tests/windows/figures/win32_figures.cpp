@@ -154,8 +154,14 @@ bool desktopProgramFigures(int runs, int idleSeconds) {
     };
     const double before = cpu();
     QueryPerformanceCounter(&start);
+    // Markers for a watcher outside Wine (bench/win32_startup_bench reads the host's
+    // own count of the process's time and memory between them).
+    std::printf("idle begins, process %lu\n", GetProcessId(pelmo.process()));
+    std::fflush(stdout);
     Sleep(static_cast<DWORD>(idleSeconds) * 1000);
     const double busy = cpu() - before;
+    std::printf("idle ends\n");
+    std::fflush(stdout);
     const double wall = millisecondsSince(start);
     PROCESS_MEMORY_COUNTERS memory{};
     GetProcessMemoryInfo(pelmo.process(), &memory, sizeof memory);
