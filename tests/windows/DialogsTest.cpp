@@ -93,13 +93,13 @@ TEST(DialogsTest, EachDialogOpensOnceAndComesToTheFrontWhenOpenedAgain) {
 // channel chosen by the owner replaces it.
 TEST(DialogsTest, TheSettingsDialogOpensWithTheStoredChannelEvenTheHiddenOne) {
     DesktopProgram pelmo;
-    pelmo.put("taobaoid", "shop1");
-    pelmo.put("enabledogonstart", "1");
-    pelmo.put("smsposx", "55");
-    pelmo.put("phonenumber", "13800000000");
-    pelmo.put("smsplatform", "2");
-    pelmo.put("qqlocal", "10001");
-    pelmo.put("qqremote", "10002");
+    pelmo.put({{"taobaoid", "shop1"},
+               {"enabledogonstart", "1"},
+               {"smsposx", "55"},
+               {"phonenumber", "13800000000"},
+               {"smsplatform", "2"},
+               {"qqlocal", "10001"},
+               {"qqremote", "10002"}});
     ASSERT_TRUE(pelmo.start());
     HWND dialog = openDialog(pelmo, kSettings, L"参数设置");
     ASSERT_TRUE(dialog);
@@ -155,9 +155,7 @@ TEST(DialogsTest, TheAboutBoxHoldsTheMainWindowAndShowsVersionAndLinks) {
 // filter on, and a refused save stores nothing.
 TEST(DialogsTest, TheFilterDialogChecksTheLengthOnlyWithTheLongFilterOn) {
     DesktopProgram pelmo;
-    pelmo.put("FilterLongAd", "1");
-    pelmo.put("longadlength", "50");
-    pelmo.put("filterofflinemsg", "1");
+    pelmo.put({{"FilterLongAd", "1"}, {"longadlength", "50"}, {"filterofflinemsg", "1"}});
     ASSERT_TRUE(pelmo.start());
     HWND dialog = openDialog(pelmo, kAdFilter, L"广告过滤设置");
     ASSERT_TRUE(dialog);
@@ -193,10 +191,10 @@ TEST(DialogsTest, TheFilterDialogChecksTheLengthOnlyWithTheLongFilterOn) {
 
 TEST(DialogsTest, TheReportShowsTheStoredTotals) {
     DesktopProgram pelmo;
-    pelmo.put("totaltime", "5400");
-    pelmo.put("totalCustomerMsg", "12");
-    pelmo.put("totalResponseMsg", "7");
-    pelmo.put("totalFilteredAd", "3");
+    pelmo.put({{"totaltime", "5400"},
+               {"totalCustomerMsg", "12"},
+               {"totalResponseMsg", "7"},
+               {"totalFilteredAd", "3"}});
     ASSERT_TRUE(pelmo.start());
     HWND report = openDialog(pelmo, kReport, L"使用报告");
     ASSERT_TRUE(report);

@@ -80,14 +80,14 @@ TEST(MainWindowTest, StoredChannelAndStyleShowAtStart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("channel ") + c.channel + ", style " + c.style);
         DesktopProgram pelmo;
-        pelmo.put("taobaoid", "shop1");
-        pelmo.put("phonenumber", "13800000000");
-        pelmo.put("fetionlocal", "13900000001");
-        pelmo.put("fetionremote", "13900000002");
-        pelmo.put("qqLocal", "10001");
-        pelmo.put("qqremote", "10002");
-        pelmo.put("smsplatform", c.channel);
-        pelmo.put("enabledogonstart", "0");
+        pelmo.put({{"taobaoid", "shop1"},
+                   {"phonenumber", "13800000000"},
+                   {"fetionlocal", "13900000001"},
+                   {"fetionremote", "13900000002"},
+                   {"qqLocal", "10001"},
+                   {"qqremote", "10002"},
+                   {"smsplatform", c.channel},
+                   {"enabledogonstart", "0"}});
         pelmo.put("newstyle2", c.style, "global");
         ASSERT_TRUE(pelmo.start());
         EXPECT_EQ(pelmo.stored("newstyle2"), c.styleAfter);
@@ -248,9 +248,7 @@ TEST(MainWindowTest, TheCloseBoxHidesTheWindowAndMonitoringGoesOn) {
 // Exit asks first: No changes nothing, Yes saves the counters and ends.
 TEST(MainWindowTest, ExitAsksFirstAndYesSavesTheCounters) {
     DesktopProgram pelmo;
-    pelmo.put("taobaoid", "shop1");
-    pelmo.put("phonenumber", "13800000000");
-    pelmo.put("enabledogonstart", "1");
+    pelmo.put({{"taobaoid", "shop1"}, {"phonenumber", "13800000000"}, {"enabledogonstart", "1"}});
     ASSERT_TRUE(pelmo.start());
     PostMessageW(pelmo.main(), WM_COMMAND, kTrayExit, 0);
     EXPECT_EQ(pelmo.answerBox(IDNO, 5s), L"确认退出程序吗？");

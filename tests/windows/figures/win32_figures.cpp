@@ -122,25 +122,23 @@ void printTick(int chats, const char* what, const Tick& direct, const Tick& kept
 // over idleSeconds. False when the program did not start.
 bool desktopProgramFigures(int runs, int idleSeconds) {
     const auto prepared = [](wintest::DesktopProgram& pelmo) {
-        pelmo.put("taobaoid", "店铺1");
-        pelmo.put("phonenumber", "13800138000");
-        pelmo.put("enabledogonstart", "1");
+        pelmo.put(
+            {{"taobaoid", "店铺1"}, {"phonenumber", "13800138000"}, {"enabledogonstart", "1"}});
     };
+    // Each start in a fresh folder; the last one stays for the idle figures.
     std::vector<double> startMs;
-    for (int i = 1; i < runs; ++i) {
-        wintest::DesktopProgram pelmo;
-        prepared(pelmo);
-        LARGE_INTEGER start;
-        QueryPerformanceCounter(&start);
-        if (!pelmo.start()) return false;
-        startMs.push_back(millisecondsSince(start));
+    std::unique_ptr<wintest::DesktopProgram> pelmoPtr;
+    for (int i = 0; i < runs; ++i) {
+        pelmoPtr.reset();
+        pelmoPtr = std::make_unique<wintest::DesktopProgram>();
+        prepared(*pelmoPtr);
+        LARGE_INTEGER started;
+        QueryPerformanceCounter(&started);
+        if (!pelmoPtr->start()) return false;
+        startMs.push_back(millisecondsSince(started));
     }
-    wintest::DesktopProgram pelmo;
-    prepared(pelmo);
+    wintest::DesktopProgram& pelmo = *pelmoPtr;
     LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
-    if (!pelmo.start()) return false;
-    startMs.push_back(millisecondsSince(start));
     std::sort(startMs.begin(), startMs.end());
     report("pelmo.exe start-up to main window shown", startMs);
     Sleep(12000);  // past the first watch passes and forwards

@@ -107,6 +107,10 @@ void DesktopProgram::put(const std::string& key, const std::string& value,
     sqlite3_close(db);
 }
 
+void DesktopProgram::put(std::initializer_list<std::pair<std::string, std::string>> settings) {
+    for (const auto& [key, value] : settings) put(key, value);
+}
+
 std::string DesktopProgram::stored(const std::string& key) const {
     sqlite3* db = nullptr;
     std::string value;

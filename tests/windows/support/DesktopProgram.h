@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pelmo::wintest {
@@ -25,6 +27,8 @@ class DesktopProgram {
     // Writes a setting into db/config.db before the start (property type "taobao"
     // unless given).
     void put(const std::string& key, const std::string& value, const std::string& type = "taobao");
+    // Several settings of property type "taobao" at once.
+    void put(std::initializer_list<std::pair<std::string, std::string>> settings);
     // A stored value read back with SQLite; empty when there is none.
     std::string stored(const std::string& key) const;
     // Waits until the stored value is the given one. Reads only now and then: a
