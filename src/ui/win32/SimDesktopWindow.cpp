@@ -110,7 +110,7 @@ void SimDesktopWindow::build() {
         WindowDc screen(nullptr);
         dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
     }
-    struct Spec {
+    struct Row {
         const wchar_t* cls;
         const wchar_t* text;
         DWORD style;
@@ -120,7 +120,7 @@ void SimDesktopWindow::build() {
     };
     constexpr DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
     constexpr DWORD pane = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
-    const Spec specs[] = {
+    const Row rows[] = {
         {L"Button", L"模拟的程序", BS_GROUPBOX, 8, 4, 784, 96, 0, 0},
         {L"Button", L"阿里旺旺已登录", BS_AUTOCHECKBOX | WS_TABSTOP, 20, 24, 150, 20, kClientSwitch,
          0},
@@ -151,7 +151,7 @@ void SimDesktopWindow::build() {
         {L"Button", L"短信回复", BS_PUSHBUTTON | WS_TABSTOP, 526, 506, 124, 28, kReplySms, 0},
         {L"Button", L"飞信回复", BS_PUSHBUTTON | WS_TABSTOP, 658, 506, 124, 28, kReplyFetion, 0},
     };
-    for (const Spec& s : specs) {
+    for (const Row& s : rows) {
         HWND control =
             createChild(s.cls, s.text, s.style, MulDiv(s.x, dpi, 96), MulDiv(s.y, dpi, 96),
                         MulDiv(s.w, dpi, 96), MulDiv(s.h, dpi, 96), hwnd(), s.id, s.exStyle);
