@@ -36,8 +36,9 @@ class DesktopProgram {
     bool waitForStored(const std::string& key, const std::string& value,
                        std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
-    // Starts pelmo.exe and waits for its main window; false when it did not show.
-    bool start();
+    // Starts pelmo.exe (with the arguments) and waits for its main window; false when
+    // it did not show.
+    bool start(const std::wstring& arguments = {});
     // Starts another pelmo.exe of the same folder; its exit code, or STILL_ACTIVE
     // when it has not ended within the limit.
     DWORD startSecondAndWait(DWORD limitMs);
