@@ -15,6 +15,7 @@ namespace pelmo::wintest {
 namespace {
 
 constexpr UINT kTrayMessage = WM_USER + 1001;
+constexpr int kTrayDog = 41000;
 constexpr int kTrayExit = 41001;
 
 bool contains(const std::wstring& text, std::wstring_view part) {
@@ -234,9 +235,13 @@ TEST(MainWindowTest, TheCloseBoxHidesTheWindowAndMonitoringGoesOn) {
     EXPECT_EQ(DesktopProgram::text(button), L"停止Pelmo监视");
     SendMessageW(pelmo.main(), kTrayMessage, 0, WM_LBUTTONUP);
     EXPECT_TRUE(IsWindowVisible(pelmo.main()));
+    // The tray menu's monitoring entry switches as the button does.
+    PostMessageW(pelmo.main(), WM_COMMAND, kTrayDog, 0);
+    EXPECT_TRUE(waitUntil([&] { return DesktopProgram::text(button) == L"启用Pelmo监视"; }, 5s));
 
-    // A dialog's close box closes the dialog.
-    pelmo.command(1);
+    // "参数设置" opens the settings dialog; its close box closes it.
+    SendMessageW(DesktopProgram::child(pelmo.main(), L"ctrl_SkinableButton", L"参数设置"), BM_CLICK,
+                 0, 0);
     HWND dialog = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] { return (dialog = pelmo.topLevel(L"Pelmo_Dialog", L"参数设置")) != nullptr; }, 5s));
