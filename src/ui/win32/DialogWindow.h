@@ -44,6 +44,8 @@ class DialogWindow : public Window {
     void onButton(int id, std::function<void()> handler);
     // Runs when the window is going (closed or destroyed).
     void onClosed(std::function<void()> handler) { closed_ = std::move(handler); }
+    // Keeps a window of ours that lies in the dialog for as long as the dialog.
+    void keep(std::unique_ptr<Window> window) { kept_.push_back(std::move(window)); }
     // Draws over the skinned background, below the controls.
     void onPainted(std::function<void(HDC)> painter) { painted_ = std::move(painter); }
     void close();
@@ -70,6 +72,7 @@ class DialogWindow : public Window {
     std::vector<std::pair<int, std::unique_ptr<StatusFrame>>> frames_;
     std::function<void()> closed_;
     std::function<void(HDC)> painted_;
+    std::vector<std::unique_ptr<Window>> kept_;
 };
 
 }  // namespace pelmo::win32ui

@@ -5,6 +5,7 @@
 #include "ui/forms/MakerAddresses.h"
 #include "ui/forms/ReportNumbers.h"
 #include "ui/win32/Form1.h"
+#include "ui/win32/ToolStripPicture.h"
 
 namespace pelmo::win32ui {
 
@@ -29,8 +30,8 @@ constexpr ControlSpec kSettings[] = {
     {K::OptionButton, D::radioPlatform2, "基于QQ平台", 720, 1960, 2880, 360},
     {K::Frame, D::framePlatform2, "QQ平台设置", 720, 2640, 6060, 2880},
     {K::Label, 0, "移动旺旺图标位置(旺旺主界面)", 240, 330, 5400, 300, D::framePlatform0},
-    {K::OptionButton, D::smsOption0, "左侧", 240, 720, 2400, 330, D::framePlatform0},
-    {K::OptionButton, D::smsOption1, "右侧", 3000, 720, 2400, 330, D::framePlatform0},
+    {K::OptionButton, D::smsOption0, "左侧", 240, 720, 720, 330, D::framePlatform0},
+    {K::OptionButton, D::smsOption1, "右侧", 3000, 720, 720, 330, D::framePlatform0},
     {K::Label, 0, "手机账号", 240, 1290, 1100, 300, D::framePlatform0},
     {K::Edit, D::txtPhoneNumber, "", 1380, 1260, 3000, 330, D::framePlatform0},
     {K::Label, 0, "基于淘宝短信平台，转发信息是通过与淘宝账户绑定的手机号，会产生费用。", 240, 1800,
@@ -113,6 +114,16 @@ DialogWindow* Dialogs::showSettings() {
             ShowWindow(dialog->control(frames[f]), f == chosen ? SW_SHOW : SW_HIDE);
     };
     showFrame();
+    // Pictures of the chat client's two toolbars beside the icon options.
+    const struct {
+        int left, width;
+        bool service;
+    } pictures[] = {{960, 1900, false}, {3720, 2160, true}};
+    for (const auto& p : pictures) {
+        d->keep(std::make_unique<ToolStripPicture>(d->control(framePlatform0),
+                                                   d->twips(p.left, 660, p.width, 450), p.service,
+                                                   form_.font()));
+    }
     // The option buttons tell their parent when they are clicked.
     dialog->on(WM_COMMAND, [dialog, showFrame](WPARAM w, LPARAM l) {
         const int id = LOWORD(w);
