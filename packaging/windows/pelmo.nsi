@@ -121,14 +121,7 @@ FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext current
-  ; Only what the setup put here, and the log: the folder may hold other files.
-  Delete "$INSTDIR\pelmo.exe"
-  Delete "$INSTDIR\pelmo-console.exe"
-  Delete "$INSTDIR\help.chm"
-  Delete "$INSTDIR\readme.txt"
-  RMDir /r "$INSTDIR\Skins"
-  RMDir /r "$INSTDIR\log"
-
+  ; Whether db/ goes too, asked before anything is removed.
   StrCpy $1 keep
   ${GetOptions} $CMDLINE "/REMOVEDB" $0
   ${IfNot} ${Errors}
@@ -142,6 +135,14 @@ Section "Uninstall"
       ${EndIf}
     ${EndIf}
   ${EndIf}
+  ; Only what the setup put here, and the log: the folder may hold other files.
+  Delete "$INSTDIR\pelmo.exe"
+  Delete "$INSTDIR\pelmo-console.exe"
+  Delete "$INSTDIR\help.chm"
+  Delete "$INSTDIR\readme.txt"
+  RMDir /r "$INSTDIR\Skins"
+  RMDir /r "$INSTDIR\log"
+
   ${If} $1 == remove
     RMDir /r "$INSTDIR\db"
   ${EndIf}
