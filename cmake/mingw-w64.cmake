@@ -18,11 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Each function and object in a section of its own, so the linker drops what no
-# one calls.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Every Windows target, libraries included, is built for Windows 7 SP1 and later.
-set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections -D_WIN32_WINNT=0x0601 -DWINVER=0x0601")
+set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0601 -DWINVER=0x0601")
 # GCC 12 reports false overlaps inside std::string at -O3 (GCC bug 105329).
-set(CMAKE_CXX_FLAGS_INIT
-    "-Wno-restrict -ffunction-sections -fdata-sections -D_WIN32_WINNT=0x0601 -DWINVER=0x0601")
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -D_WIN32_WINNT=0x0601 -DWINVER=0x0601")
