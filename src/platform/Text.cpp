@@ -70,7 +70,20 @@ Step decode(std::string_view s, std::size_t i) {
     return {cp, length, true};
 }
 
-void encode(char32_t cp, std::string& out) {
+// A folded unit for comparisons; malformed bytes stay distinct from every character.
+std::uint32_t foldedUnit(std::string_view s, std::size_t i, std::size_t& length) {
+    Step step = decode(s, i);
+    length = step.length;
+    if (!step.valid) return 0x110000u + static_cast<unsigned char>(s[i]);
+    return lowerOf(step.cp);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -87,18 +100,6 @@ void encode(char32_t cp, std::string& out) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-
-// A folded unit for comparisons; malformed bytes stay distinct from every character.
-std::uint32_t foldedUnit(std::string_view s, std::size_t i, std::size_t& length) {
-    Step step = decode(s, i);
-    length = step.length;
-    if (!step.valid) return 0x110000u + static_cast<unsigned char>(s[i]);
-    return lowerOf(step.cp);
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
 
 std::size_t utf16Length(std::string_view utf8) {
     std::size_t units = 0;
@@ -143,7 +144,7 @@ std::string toLower(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         Step step = decode(utf8, i);
         if (step.valid) {
-            encode(lowerOf(step.cp), out);
+            appendUtf8(out, lowerOf(step.cp));
         } else {
             out += utf8[i];
         }

@@ -18,6 +18,9 @@ std::string utf16Right(std::string_view utf8, std::size_t n);
 // The first n UTF-16 units of s (all of s when it is shorter).
 std::string utf16Left(std::string_view utf8, std::size_t n);
 
+// cp appended to out in UTF-8; a surrogate or a value past U+10FFFF as U+FFFD.
+void appendUtf8(std::string& out, char32_t cp);
+
 std::string toLower(std::string_view utf8);
 bool equalsNoCase(std::string_view a, std::string_view b);
 bool containsNoCase(std::string_view haystack, std::string_view needle);

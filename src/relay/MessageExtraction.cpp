@@ -7,6 +7,7 @@
 
 #include "platform/Text.h"
 #include "relay/AdFilter.h"
+#include "relay/ReplyParsing.h"
 #include "winaccess/PageAccess.h"
 #include "winaccess/PageMark.h"
 
@@ -73,8 +74,11 @@ std::vector<PageMessage> sinceLastSeen(PageMessage newest, const ChatRecord& r,
     return std::move(c.fresh);
 }
 
+// The start-up pass only shows what the windows open at start already held; a chat
+// that opened since then is new and its messages go out.
 void queue(RelayContext& ctx, ChatRecord& r, const ChatMessage& m) {
-    if (!ctx.startupPass) r.pendingText += m.msgText;
+    if (ctx.startupPass && r.newestOnly) return;
+    r.pendingText += m.msgText;
 }
 
 // A message of the shop on the page: a reply typed there is confirmed.
@@ -274,7 +278,8 @@ std::optional<int> ClockSeconds(std::string_view s) {
     if (end == std::string_view::npos) return std::nullopt;
     s = s.substr(0, end + 1);
     auto space = s.rfind(' ');
-    std::string_view word = space == std::string_view::npos ? s : s.substr(space + 1);
+    std::string_view word =
+        UnbracketedTime(space == std::string_view::npos ? s : s.substr(space + 1));
     int parts[3] = {0, 0, 0};
     int count = 0;
     int digits = 0;

@@ -1,6 +1,8 @@
 #include "relay/ReplyParsing.h"
 
 #include <cctype>
+#include <string_view>
+#include <utility>
 
 #include "platform/Text.h"
 
@@ -50,9 +52,31 @@ bool looksLikeWholeNumber(std::string_view s) {
     return true;
 }
 
+}  // namespace
+
+std::string_view UnbracketedTime(std::string_view when) {
+    for (std::string_view colon : {":", "\xEF\xBC\x9A"}) {
+        if (when.ends_with(colon)) {
+            when.remove_suffix(colon.size());
+            break;
+        }
+    }
+    for (auto [open, close] : {std::pair<std::string_view, std::string_view>{"(", ")"},
+                               {"\xEF\xBC\x88", "\xEF\xBC\x89"}}) {
+        if (when.starts_with(open) && when.ends_with(close) &&
+            when.size() >= open.size() + close.size()) {
+            return when.substr(open.size(), when.size() - open.size() - close.size());
+        }
+    }
+    return when;
+}
+
+namespace {
+
 // The rest of an entry header after the account: a date and/or a time holding at
-// least one "h:mm", and nothing else.
+// least one "h:mm", and nothing else (brackets around it allowed).
 bool isEntryTime(std::string_view when) {
+    when = UnbracketedTime(when);
     if (when.empty() || when.front() == ' ') return false;
     bool clock = false;
     for (std::size_t i = 0; i < when.size(); ++i) {

@@ -47,6 +47,10 @@ std::vector<std::string> SplitFetionEntries(std::string_view newText,
 // "明天 9:30" is no header.
 bool IsFetionHeaderLine(std::string_view line, std::span<const std::string> accounts);
 
+// A time as Fetion may show it, "(14:03:22)" or "（14:03:22）：", without its brackets
+// and colon; any other text as it is.
+std::string_view UnbracketedTime(std::string_view when);
+
 // One Fetion entry cut into its first line (with its CR LF) and its body (the text
 // after the first line without the closing two characters). nullopt when the entry
 // is too short to hold both.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ForwardedText.h"
 #include "headless/HeadlessRunner.h"
 
 // A long seeded run of raw traffic, as a new user meets it: customers who write
@@ -62,26 +63,7 @@ void PrintTo(const Params& p, std::ostream* os) {
     *os << "seed " << p.seed << (p.channel == 0 ? " sms" : " fetion");
 }
 
-// "(回复" number "#内容)" name ":" text.
-struct Forward {
-    int number;
-    std::string name;
-    std::string text;
-};
-
-std::optional<Forward> parseForward(const std::string& s) {
-    const std::string head = "(回复";
-    const std::string hint = "#内容)";
-    if (s.rfind(head, 0) != 0) return std::nullopt;
-    const auto hintAt = s.find(hint);
-    if (hintAt == std::string::npos) return std::nullopt;
-    // The name may hold ":" of its own; texts begin with "c<n>-".
-    const auto colon = s.find(":c", hintAt);
-    if (colon == std::string::npos) return std::nullopt;
-    return Forward{std::stoi(s.substr(head.size(), hintAt - head.size())),
-                   s.substr(hintAt + hint.size(), colon - hintAt - hint.size()),
-                   s.substr(colon + 1)};
-}
+using test::parseForward;
 
 // Customer texts end in ";" and never hold one otherwise.
 std::vector<std::string> splitMessages(const std::string& text) {
@@ -234,7 +216,7 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
                     ++ownerNotices;
                     continue;
                 }
-                auto f = parseForward(text);
+                auto f = parseForward(text, "c");
                 ASSERT_TRUE(f) << l.dump();
                 ++forwards;
                 for (const std::string& m : splitMessages(f->text)) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ForwardedText.h"
 #include "headless/HeadlessRunner.h"
 
 // A long seeded random run on the simulated desktop: customers write in bursts
@@ -58,27 +59,7 @@ struct PlannedReply {
     bool bySms;
 };
 
-// "(回复" number "#内容)" name ":" text.
-struct Forward {
-    int number;
-    std::string name;
-    std::string text;
-};
-
-std::optional<Forward> parseForward(const std::string& s) {
-    const std::string head = "(回复";
-    const std::string hint = "#内容)";
-    if (s.rfind(head, 0) != 0) return std::nullopt;
-    const auto hintAt = s.find(hint);
-    if (hintAt == std::string::npos) return std::nullopt;
-    const auto colon = s.find(':', hintAt);
-    if (colon == std::string::npos) return std::nullopt;
-    Forward f;
-    f.number = std::stoi(s.substr(head.size(), hintAt - head.size()));
-    f.name = s.substr(hintAt + hint.size(), colon - hintAt - hint.size());
-    f.text = s.substr(colon + 1);
-    return f;
-}
+using test::parseForward;
 
 std::vector<std::string> splitMessages(const std::string& text) {
     std::vector<std::string> out;

@@ -181,11 +181,6 @@ TEST(DesktopProgramTest, VersionCheckPostsToTheServiceAndJudgesItsAnswer) {
 }
 
 TEST(DesktopProgramTest, ForwardsACustomerMessageToTheSmsBoxAndTypesTheReplyBack) {
-    // Known fault, open: since the relay's channel checks and the meaning-named view came
-    // together, pelmo.exe reads the customer's message but never forwards it here, and
-    // says nothing about it. The engine's own end-to-end test over the same stand-in
-    // passes. Skipped until mended, so the rest of the suite can guard what works.
-    GTEST_SKIP() << "pelmo.exe does not forward while a settings box is open (open fault)";
     DesktopProgram pelmo;
     pelmo.put("taobaoid", "店铺1");
     pelmo.put("phonenumber", "13800138000");
@@ -213,6 +208,40 @@ TEST(DesktopProgramTest, ForwardsACustomerMessageToTheSmsBoxAndTypesTheReplyBack
     EXPECT_TRUE(client.waitForRecord({"chat", "买家甲", "在的，请问"}, 10s));
     EXPECT_TRUE(pelmo.messageBox()) << "the box is still open";
     EXPECT_EQ(pelmo.stored("taobaoid"), "店铺1") << "the refused save changed nothing";
+    EXPECT_TRUE(pelmo.running());
+}
+
+TEST(DesktopProgramTest, ForwardsThroughFetionAndTypesTheReplyBack) {
+    DesktopProgram pelmo;
+    pelmo.put("taobaoid", "店铺1");
+    pelmo.put("enabledogonstart", "1");
+    pelmo.put("smsplatform", "1");
+    pelmo.put("fetionLocal", "本地号");
+    pelmo.put("fetionRemote", "Owner-Phone");
+    StandIn client(L"aliim.exe", {"店铺1"});
+    StandIn fetion(L"fetionfx.exe", {"本地号", "owner-phone"});
+    ASSERT_TRUE(client.running() && fetion.running());
+    ASSERT_TRUE(pelmo.start());
+    // Written at once: the chat opens before Pelmo's first relay tick.
+    client.command({"customer", "买家甲", "在吗"});
+    client.command({"customer", "买家甲", "有货吗"});
+    // Both, once each and in order, in one forward or two.
+    const auto forwarded = [&] {
+        std::string all;
+        for (const auto& r : fetion.records()) {
+            const std::string head = "(回复0#内容)买家甲:";
+            if (r.size() == 2 && r[0] == "fetion" && r[1].starts_with(head))
+                all += r[1].substr(head.size());
+        }
+        return all;
+    };
+    EXPECT_TRUE(waitUntil([&] { return forwarded() == "在吗有货吗"; }, 30s))
+        << forwarded() << "\n"
+        << win32::utf8FromWide(pelmo.statusText());
+    fetion.command({"phone", "0#有的"});
+    EXPECT_TRUE(client.waitForRecord({"chat", "买家甲", "有的"}, 10s))
+        << win32::utf8FromWide(pelmo.statusText());
+    EXPECT_EQ(client.records().size(), 1u) << "nothing else is typed into the chat";
     EXPECT_TRUE(pelmo.running());
 }
 

@@ -31,6 +31,7 @@ class PageKeepingTest : public WatchFixture {
         client->command({"customer", "买家甲", "有货吗"});
         winaccess::ScanWindows(ctx);
         ASSERT_EQ(model.chatWindows.size(), 1u);
+        state.monitoringStarted(model, host.now());
         relay::RelayTick(relay, true);  // start-up: the page as it stands is seen
         ASSERT_EQ(record().lastMessage.msgText, "有货吗");
     }

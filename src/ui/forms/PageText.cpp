@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "platform/Text.h"
+
 namespace pelmo::forms {
 
 namespace {
@@ -17,23 +19,9 @@ std::string lower(std::string_view s) {
     return out;
 }
 
+// A character reference to NUL reads as U+FFFD, as browsers read it.
 void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    platform::text::appendUtf8(out, cp == 0 ? U'\uFFFD' : static_cast<char32_t>(cp));
 }
 
 // Decodes the entity at text[0] == '&'; returns how much it took (0: not one).

@@ -15,25 +15,20 @@ namespace {
 
 std::string utf8(char32_t cp) {
     std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    appendUtf8(out, cp);
     return out;
 }
 
 class TextTest : public ::testing::Test {};
+
+TEST(Utf8Test, EncodesEveryLengthAndWhatIsNoCharacterAsAReplacement) {
+    EXPECT_EQ(utf8(U'A'), "A");
+    EXPECT_EQ(utf8(U'\u00E9'), "\xC3\xA9");
+    EXPECT_EQ(utf8(U'\u4E2D'), "\xE4\xB8\xAD");
+    EXPECT_EQ(utf8(U'\U0001F600'), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(utf8(0xD800), "\xEF\xBF\xBD");
+    EXPECT_EQ(utf8(0x110000), "\xEF\xBF\xBD");
+}
 
 TEST_F(TextTest, CountsUtf16UnitsAndTreatsBadBytesAsOneEach) {
     struct Case {

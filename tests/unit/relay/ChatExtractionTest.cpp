@@ -113,14 +113,21 @@ TEST_F(ChatExtractionTest, ALastSeenMessageGoneFromThePageGivesTheNewestOnly) {
     EXPECT_EQ(record(0).pendingText, "seeny");
 }
 
-TEST_F(ChatExtractionTest, FirstTickAfterStartUpCountsButQueuesNothing) {
-    startupPass = true;
+TEST_F(ChatExtractionTest, FirstTickAfterStartUpQueuesNothingOfTheWindowsOpenAtStart) {
     client.customerSays("buyer1", "before start");
+    state.monitoringStarted(model, host.now());
+    startupPass = true;
+    // A chat that opened between the start and the first tick is new: it goes out.
+    client.customerSays("buyer2", "since start");
+    watchPass();
+    takeStatus();
     relayTick();
     EXPECT_FALSE(startupPass);
-    EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:before start")));
-    EXPECT_EQ(counters.total.customerMsg, 1);
+    EXPECT_THAT(takeStatus(),
+                ElementsAre(EndsWith(")说:before start"), EndsWith(")说:since start")));
+    EXPECT_EQ(counters.total.customerMsg, 2);
     EXPECT_EQ(record(0).pendingText, "");
+    EXPECT_EQ(record(1).pendingText, "since start");
 
     client.customerSays("buyer1", "after");
     relayTick();

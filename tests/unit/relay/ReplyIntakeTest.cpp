@@ -232,6 +232,15 @@ TEST_F(ReplyIntakeTest, FetionHeaderAcceptsTheAccountInAnyLetterCase) {
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:case"));
 }
 
+TEST_F(ReplyIntakeTest, OurForwardAndTheReplyInOneTickAreSplitAtABracketedTime) {
+    settings.fetionremote = "Phone-Acct";
+    desktop.setText(fetion.historyBox(), model.fetionHistoryText +
+                                             "pelmo-local (14:03:21)\r\n(回复1#内容)buyer1:a\r\n"
+                                             "phone-acct (14:03:22)\r\n1#yes\r\n");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:yes"));
+    EXPECT_EQ(counters.total.responseMsg, 1);
+}
+
 std::string fixture(const std::string& name) {
     std::ifstream in(std::string(PELMO_FIXTURES_DIR) + "/pages/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

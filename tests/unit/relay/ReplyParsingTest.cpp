@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"reply lines with a time are no headers",
                   "phone 14:03\r\n0#明天 9:30\r\n营业时间 9:00-22:00\r\nok 10:00\r\n",
                   {"phone 14:03\r\n0#明天 9:30\r\n营业时间 9:00-22:00\r\nok 10:00\r\n"}},
+        SplitCase{"times in brackets, ASCII and full-width",
+                  "me (14:03:22)\r\n(回复0#内容)b:x\r\nphone (14:03:23)\r\n0#y\r\n"
+                  "phone （14:03:24）：\r\n1#z\r\nphone (ok 14:05)\r\n",
+                  {"me (14:03:22)\r\n(回复0#内容)b:x\r\n", "phone (14:03:23)\r\n0#y\r\n",
+                   "phone （14:03:24）：\r\n1#z\r\nphone (ok 14:05)\r\n"}},
         SplitCase{"no line break", "abc", {"abc"}}, SplitCase{"empty", "", {}}));
 
 TEST(FetionSplitTest, AnAccountWithASpaceStillSplits) {

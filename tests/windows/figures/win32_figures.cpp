@@ -181,6 +181,7 @@ int main() {
                 return w.customerName.size() <= kName.size() ||
                        std::stoi(w.customerName.substr(kName.size())) >= chats;
             });
+            r->state.monitoringStarted(r->model, host.now());
             relay::RelayTick(r->ctx, true);  // the first tick reads every page once
             relay::RelayTick(r->ctx, true);
         }
