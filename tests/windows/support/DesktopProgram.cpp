@@ -141,11 +141,12 @@ std::string DesktopProgram::stored(const std::string& key) const {
     return value;
 }
 
-bool DesktopProgram::start() {
+bool DesktopProgram::start(const std::wstring& arguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     const auto program = folder_ / "pelmo.exe";
     std::wstring line = L"\"" + program.wstring() + L"\"";
+    if (!arguments.empty()) line += L" " + arguments;
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder_.c_str(), &startup, &process_))
         return false;

@@ -28,8 +28,9 @@ class DesktopProgram {
     // A stored value read back with SQLite; empty when there is none.
     std::string stored(const std::string& key) const;
 
-    // Starts pelmo.exe and waits for its main window; false when it did not show.
-    bool start();
+    // Starts pelmo.exe (with the arguments) and waits for its main window; false when
+    // it did not show.
+    bool start(const std::wstring& arguments = {});
     // Starts another pelmo.exe of the same folder; its exit code, or STILL_ACTIVE
     // when it has not ended within the limit.
     DWORD startSecondAndWait(DWORD limitMs);
