@@ -63,7 +63,9 @@ Program::Program() {
     for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
     LocalFree(argv);
     if (!args_.empty()) recordFile_ = args_.back();
-    commandWindow_ = window(kCommandClass, std::to_wstring(GetCurrentProcessId()), HWND_MESSAGE);
+    // Named only once the program's windows are up (see run()): a test that finds it
+    // by name finds them too.
+    commandWindow_ = window(kCommandClass, L"", HWND_MESSAGE);
 }
 
 Program::~Program() { CoUninitialize(); }
@@ -159,6 +161,7 @@ std::wstring Program::text(HWND w) {
 }
 
 int Program::run() {
+    SetWindowTextW(commandWindow_, std::to_wstring(GetCurrentProcessId()).c_str());
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "store/ConfigStore.h"
 #include "support/StandIn.h"
 #include "support/TestHost.h"
@@ -15,6 +17,12 @@ std::filesystem::path testFolder() {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     return std::filesystem::path(self).parent_path();
+}
+
+// SQLite takes file names in UTF-8, not in the system's code page.
+std::string utf8(const std::filesystem::path& file) {
+    const std::u8string name = file.u8string();
+    return {name.begin(), name.end()};
 }
 
 struct Search {
@@ -64,6 +72,9 @@ DesktopProgram::DesktopProgram() {
                           std::filesystem::copy_options::recursive);
 }
 
+DesktopProgram::DesktopProgram(std::filesystem::path installed)
+    : folder_(std::move(installed)), ownsFolder_(false) {}
+
 DesktopProgram::~DesktopProgram() {
     if (process_.hProcess) {
         // Closed from outside, as the system does at log-off; killed if it hangs.
@@ -74,15 +85,17 @@ DesktopProgram::~DesktopProgram() {
         CloseHandle(process_.hProcess);
         CloseHandle(process_.hThread);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    if (ownsFolder_) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
 }
 
 void DesktopProgram::put(const std::string& key, const std::string& value,
                          const std::string& type) {
     sqlite3* db = nullptr;
     std::filesystem::create_directories(folder_ / "db");
-    ASSERT_EQ(sqlite3_open((folder_ / "db" / "config.db").string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(utf8(folder_ / "db" / "config.db").c_str(), &db), SQLITE_OK);
     sqlite3_exec(
         db,
         "CREATE TABLE IF NOT EXISTS config(entryName TEXT COLLATE NOCASE, propertyType TEXT "
@@ -114,7 +127,7 @@ void DesktopProgram::put(std::initializer_list<std::pair<std::string, std::strin
 std::string DesktopProgram::stored(const std::string& key) const {
     sqlite3* db = nullptr;
     std::string value;
-    if (sqlite3_open_v2((folder_ / "db" / "config.db").string().c_str(), &db, SQLITE_OPEN_READONLY,
+    if (sqlite3_open_v2(utf8(folder_ / "db" / "config.db").c_str(), &db, SQLITE_OPEN_READONLY,
                         nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(

@@ -19,6 +19,8 @@ namespace pelmo::wintest {
 class DesktopProgram {
   public:
     DesktopProgram();
+    // pelmo.exe where it is installed: the folder is used as it is and left behind.
+    explicit DesktopProgram(std::filesystem::path installed);
     ~DesktopProgram();
     DesktopProgram(const DesktopProgram&) = delete;
     DesktopProgram& operator=(const DesktopProgram&) = delete;
@@ -67,6 +69,7 @@ class DesktopProgram {
 
   private:
     std::filesystem::path folder_;
+    bool ownsFolder_ = true;
     PROCESS_INFORMATION process_{};
     HWND main_ = nullptr;
 };

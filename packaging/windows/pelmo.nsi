@@ -1,0 +1,157 @@
+; Pelmo's installer: for the current user only, no administrator, into a folder the
+; program can write (its settings db/ and log/ live beside pelmo.exe).
+;
+; makensis -DVERSION=1.0.5 -DARCH=x64|x86 -DSTAGE=<folder of the program's files>
+;          -DOUTFILE=<setup.exe> -DICON=<pelmo.ico> pelmo.nsi
+;
+; The uninstaller asks before it removes db/ (the owner's settings and counts).
+; Silent (/S) it keeps db/; "/REMOVEDB" removes it and "/KEEPDB" keeps it without
+; asking.
+
+!if "${ARCH}" == "x64"
+  Target amd64-unicode
+!else
+  Target x86-unicode
+!endif
+
+!include MUI2.nsh
+!include FileFunc.nsh
+!include LogicLib.nsh
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Pelmo"
+!define MAIN_CLASS "Pelmo_Form1"
+
+Name "Pelmo"
+OutFile "${OUTFILE}"
+RequestExecutionLevel user
+InstallDir "$LOCALAPPDATA\Pelmo"
+InstallDirRegKey HKCU "Software\Pelmo" "InstallDir"
+SetCompressor /SOLID lzma
+ShowInstDetails nevershow
+ShowUninstDetails nevershow
+
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+VIAddVersionKey /LANG=0 "ProductName" "Pelmo"
+VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileDescription" "Pelmo ${VERSION} setup"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Pelmo"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\pelmo.exe"
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "SimpChinese"
+!insertmacro MUI_LANGUAGE "English"
+
+LangString Running ${LANG_SIMPCHINESE} "Pelmo 正在运行。请先退出 Pelmo (托盘图标菜单中的“退出”)，再点“重试”。"
+LangString Running ${LANG_ENGLISH} "Pelmo is running. Exit Pelmo first (“Exit” in its tray icon's menu), then click Retry."
+LangString AskRemoveDb ${LANG_SIMPCHINESE} "是否同时删除 Pelmo 的设置和统计数据 (db 文件夹)？$\r$\n$\r$\n选“否”则保留，重新安装后可继续使用。"
+LangString AskRemoveDb ${LANG_ENGLISH} "Also remove Pelmo's settings and counts (the db folder)?$\r$\n$\r$\nChoose No to keep them for a later installation."
+LangString HelpLink ${LANG_SIMPCHINESE} "Pelmo 帮助"
+LangString HelpLink ${LANG_ENGLISH} "Pelmo Help"
+LangString UninstallLink ${LANG_SIMPCHINESE} "卸载 Pelmo"
+LangString UninstallLink ${LANG_ENGLISH} "Uninstall Pelmo"
+
+; Files in use cannot be replaced or removed: Pelmo must not be running. Silent, the
+; setup ends with exit code 2 instead of asking.
+!macro WaitUntilPelmoEnded un
+  Function ${un}WaitUntilPelmoEnded
+    ${Do}
+      FindWindow $0 "${MAIN_CLASS}"
+      ${If} $0 == 0
+        Return
+      ${EndIf}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(Running)" /SD IDCANCEL IDRETRY +2
+      Goto cancelled
+    ${Loop}
+    cancelled:
+    SetErrorLevel 2
+    Quit
+  FunctionEnd
+!macroend
+!insertmacro WaitUntilPelmoEnded ""
+!insertmacro WaitUntilPelmoEnded "un."
+
+Function .onInit
+  Call WaitUntilPelmoEnded
+FunctionEnd
+
+Section "Pelmo"
+  SectionIn RO
+  SetShellVarContext current
+  SetOutPath "$INSTDIR"
+  File "${STAGE}/pelmo.exe"
+  File "${STAGE}/pelmo-console.exe"
+  File "${STAGE}/help.chm"
+  File "${STAGE}/readme.txt"
+  ; A skin folder of an older version is replaced whole.
+  RMDir /r "$INSTDIR\Skins"
+  File /r "${STAGE}/Skins"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateDirectory "$SMPROGRAMS\Pelmo"
+  CreateShortcut "$SMPROGRAMS\Pelmo\Pelmo.lnk" "$INSTDIR\pelmo.exe"
+  CreateShortcut "$SMPROGRAMS\Pelmo\$(HelpLink).lnk" "$INSTDIR\help.chm"
+  CreateShortcut "$SMPROGRAMS\Pelmo\$(UninstallLink).lnk" "$INSTDIR\uninstall.exe"
+
+  WriteRegStr HKCU "Software\Pelmo" "InstallDir" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Pelmo"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Pelmo"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\pelmo.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Function un.onInit
+  Call un.WaitUntilPelmoEnded
+FunctionEnd
+
+Section "Uninstall"
+  SetShellVarContext current
+  ; Whether db/ goes too, asked before anything is removed.
+  StrCpy $1 keep
+  ${GetOptions} $CMDLINE "/REMOVEDB" $0
+  ${IfNot} ${Errors}
+    StrCpy $1 remove
+  ${Else}
+    ${GetOptions} $CMDLINE "/KEEPDB" $0
+    ${If} ${Errors}
+    ${AndIf} ${FileExists} "$INSTDIR\db\*.*"
+      ${If} ${Cmd} `MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "$(AskRemoveDb)" /SD IDNO IDYES`
+        StrCpy $1 remove
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  ; Only what the setup put here, and the log: the folder may hold other files.
+  Delete "$INSTDIR\pelmo.exe"
+  Delete "$INSTDIR\pelmo-console.exe"
+  Delete "$INSTDIR\help.chm"
+  Delete "$INSTDIR\readme.txt"
+  RMDir /r "$INSTDIR\Skins"
+  RMDir /r "$INSTDIR\log"
+
+  ${If} $1 == remove
+    RMDir /r "$INSTDIR\db"
+  ${EndIf}
+
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+
+  Delete "$SMPROGRAMS\Pelmo\*.lnk"
+  RMDir "$SMPROGRAMS\Pelmo"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  DeleteRegKey HKCU "Software\Pelmo"
+SectionEnd

@@ -1,0 +1,182 @@
+// The installer as a shop owner meets it, driven from outside: run silently into a
+// folder named as owners' folders often are (Chinese, with a space), pelmo.exe started
+// from there, the settings kept across a reinstall, the uninstaller keeping or
+// removing db/ as told. The installer to run is named by PELMO_SETUP.
+#include <windows.h>
+// after windows.h
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/win32/AnsiText.h"
+#include "shell/Application.h"
+#include "support/DesktopProgram.h"
+#include "support/StandIn.h"
+
+namespace pelmo::wintest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr wchar_t kUninstallKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pelmo";
+// Exit code of a setup that found Pelmo running and did nothing.
+constexpr DWORD kPelmoRunning = 2;
+
+// Runs a program and waits for it; its exit code, or nothing when it did not start
+// or did not end within the limit.
+std::optional<DWORD> run(const fs::path& program, const std::wstring& arguments) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring line = L"\"" + program.wstring() + L"\" " + arguments;
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return std::nullopt;
+    std::optional<DWORD> code;
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+        DWORD exit = 0;
+        GetExitCodeProcess(process.hProcess, &exit);
+        code = exit;
+    } else {
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return code;
+}
+
+std::optional<std::wstring> uninstallEntry(const wchar_t* name) {
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(value);
+}
+
+fs::path startMenuFolder() {
+    wchar_t programs[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs);
+    return fs::path(programs) / L"Pelmo";
+}
+
+const char* const kInstalled[] = {"pelmo.exe",
+                                  "pelmo-console.exe",
+                                  "help.chm",
+                                  "readme.txt",
+                                  "uninstall.exe",
+                                  "Skins/Titanium/Settings.ini",
+                                  "Skins/Blue/Settings.ini",
+                                  "Skins/BoilerRoom/Settings.ini",
+                                  "Skins/Valentine/Settings.ini"};
+
+class InstallerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        wchar_t setup[MAX_PATH] = {};
+        GetEnvironmentVariableW(L"PELMO_SETUP", setup, MAX_PATH);
+        setup_ = setup;
+        ASSERT_TRUE(!setup_.empty() && fs::exists(setup_)) << "PELMO_SETUP names no installer";
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = fs::path(temp) / (L"店主 " + std::to_wstring(GetTickCount())) / L"Pelmo";
+    }
+
+    void TearDown() override {
+        if (fs::exists(folder_ / "uninstall.exe")) uninstall(L"/S /REMOVEDB");
+        std::error_code ec;
+        fs::remove_all(folder_.parent_path(), ec);
+    }
+
+    // Silently into the test's folder, or (without one) where the setup finds Pelmo.
+    std::optional<DWORD> install(bool intoTestFolder = true) {
+        return run(setup_, intoTestFolder ? L"/S /D=" + folder_.wstring() : L"/S");
+    }
+
+    // The uninstaller runs on from a copy of itself and ends at once: it is done when
+    // its entry is gone from the registry.
+    bool uninstall(const std::wstring& switches) {
+        if (run(folder_ / "uninstall.exe", switches) != 0u) return false;
+        return waitUntil([] { return !uninstallEntry(L"UninstallString"); }, 30s);
+    }
+
+    std::string storedAccount() const { return DesktopProgram(folder_).stored("taobaoid"); }
+
+    fs::path setup_;
+    fs::path folder_;
+};
+
+TEST_F(InstallerTest, SilentSetupInstallsForTheUserAndTheProgramStartsFromThere) {
+    ASSERT_EQ(install(), 0u);
+    for (const char* file : kInstalled) EXPECT_TRUE(fs::is_regular_file(folder_ / file)) << file;
+    EXPECT_TRUE(fs::exists(startMenuFolder() / L"Pelmo.lnk"));
+    EXPECT_EQ(uninstallEntry(L"UninstallString"),
+              L"\"" + (folder_ / L"uninstall.exe").wstring() + L"\"");
+    EXPECT_EQ(uninstallEntry(L"InstallLocation"), folder_.wstring());
+    EXPECT_EQ(uninstallEntry(L"DisplayVersion"), win32::wideFromUtf8(shell::versionText()));
+
+    DesktopProgram pelmo(folder_);
+    ASSERT_TRUE(pelmo.start());
+    EXPECT_TRUE(
+        DesktopProgram::child(pelmo.main(), L"Static", win32::wideFromUtf8(shell::versionText())));
+    // Its files are in use: a setup now changes nothing and says so by its exit code.
+    const auto before = fs::last_write_time(folder_ / "pelmo.exe");
+    EXPECT_EQ(install(), kPelmoRunning);
+    EXPECT_TRUE(pelmo.running());
+    EXPECT_EQ(fs::last_write_time(folder_ / "pelmo.exe"), before);
+    // "_?=" keeps the uninstaller in place, so its exit code is its own.
+    EXPECT_EQ(run(folder_ / "uninstall.exe", L"/S _?=" + folder_.wstring()), kPelmoRunning);
+    EXPECT_TRUE(fs::exists(folder_ / "pelmo.exe"));
+}
+
+TEST_F(InstallerTest, SettingsSurviveAReinstallAndTheUninstallerKeepsOrRemovesThemAsTold) {
+    ASSERT_EQ(install(), 0u);
+    DesktopProgram(folder_).put("taobaoid", "店铺 甲");
+    fs::create_directories(folder_ / "log");
+    std::ofstream(folder_ / "log" / "log.txt") << "log line\n";
+
+    // Installed again without a folder: the setup finds the installed one.
+    ASSERT_EQ(install(false), 0u);
+    EXPECT_EQ(storedAccount(), "店铺 甲");
+    {
+        DesktopProgram pelmo(folder_);
+        ASSERT_TRUE(pelmo.start());
+        EXPECT_TRUE(DesktopProgram::child(pelmo.main(), L"Static", L"店铺 甲"));
+    }
+
+    // Silent: the program goes, the settings stay.
+    ASSERT_TRUE(uninstall(L"/S"));
+    for (const char* file : kInstalled) EXPECT_FALSE(fs::exists(folder_ / file)) << file;
+    EXPECT_FALSE(fs::exists(folder_ / "Skins"));
+    EXPECT_FALSE(fs::exists(folder_ / "log"));
+    EXPECT_FALSE(fs::exists(startMenuFolder()));
+    EXPECT_FALSE(uninstallEntry(L"DisplayName"));
+    EXPECT_EQ(storedAccount(), "店铺 甲");
+
+    // Installed once more it finds them; told to, the uninstaller removes them too.
+    ASSERT_EQ(install(), 0u);
+    EXPECT_EQ(storedAccount(), "店铺 甲");
+    ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
+    EXPECT_FALSE(fs::exists(folder_));
+}
+
+TEST_F(InstallerTest, TheUninstallerLeavesTheOwnersOwnFilesInTheFolder) {
+    ASSERT_EQ(install(), 0u);
+    std::ofstream(folder_ / L"进货单.txt") << "kept\n";
+    fs::create_directories(folder_ / L"图片");
+    ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
+    EXPECT_TRUE(fs::exists(folder_ / L"进货单.txt"));
+    EXPECT_TRUE(fs::is_directory(folder_ / L"图片"));
+    EXPECT_FALSE(fs::exists(folder_ / "pelmo.exe"));
+    EXPECT_FALSE(fs::exists(folder_ / "db"));
+}
+
+}  // namespace
+}  // namespace pelmo::wintest
