@@ -19,8 +19,9 @@ struct CivilDate {
 };
 
 // What the engine needs of the machine it runs on: the clock, the user's date
-// formats, blocking waits, message boxes and starting other programs. The GUI
-// implements it with Qt, the headless runner with a virtual clock, tests with a fake.
+// formats, blocking waits, message boxes and starting other programs. pelmo.exe
+// implements it with the Windows API, the headless runner with a virtual clock,
+// tests with a fake.
 class Host {
 public:
     using Clock = std::chrono::system_clock;

@@ -12,7 +12,7 @@ enum class Button {
 
 // What the application core tells its main window, each call named for what it
 // shows; where a text goes (which label of which frame) is the window's own
-// business. The Qt window, the native Windows window, the console program and the
+// business. The native Windows window, the console program and the
 // recording view of tests and the headless runner implement it. Calls never fail
 // and carry UTF-8 text; an empty text clears what was shown.
 class MainView {
