@@ -41,6 +41,42 @@ void paintBuffered(HWND w, Fn&& fn) {
     BitBlt(paint.get(), 0, 0, r.right, r.bottom, mem.get(), 0, 0, SRCCOPY);
 }
 
+// The hover and pressed looks of a drawn button; act runs when it is pressed and let
+// go over it, as a system button does.
+void trackPresses(Window& w, bool& hover, bool& pressed, std::function<void()> act) {
+    w.on(WM_MOUSEMOVE, [&w, &hover](WPARAM, LPARAM) {
+        if (!hover) {
+            hover = true;
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, w.hwnd(), 0};
+            TrackMouseEvent(&track);
+            InvalidateRect(w.hwnd(), nullptr, FALSE);
+        }
+        return LRESULT{0};
+    });
+    w.on(WM_MOUSELEAVE, [&w, &hover](WPARAM, LPARAM) {
+        hover = false;
+        InvalidateRect(w.hwnd(), nullptr, FALSE);
+        return LRESULT{0};
+    });
+    w.on(WM_LBUTTONDOWN, [&w, &pressed](WPARAM, LPARAM) {
+        pressed = true;
+        SetCapture(w.hwnd());
+        InvalidateRect(w.hwnd(), nullptr, FALSE);
+        return LRESULT{0};
+    });
+    w.on(WM_LBUTTONUP, [&w, &pressed, act = std::move(act)](WPARAM, LPARAM l) {
+        const bool was = pressed;
+        pressed = false;
+        ReleaseCapture();
+        InvalidateRect(w.hwnd(), nullptr, FALSE);
+        RECT r{};
+        GetClientRect(w.hwnd(), &r);
+        const POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+        if (was && PtInRect(&r, pt)) act();
+        return LRESULT{0};
+    });
+}
+
 }  // namespace
 
 // --- ctrl_SkinableButton ------------------------------------------------------------
@@ -53,35 +89,8 @@ SkinableButton::SkinableButton(HWND parent, std::string_view caption, const RECT
         return 0;
     });
     on(WM_ERASEBKGND, [](WPARAM, LPARAM) { return 1; });
-    on(WM_MOUSEMOVE, [this](WPARAM, LPARAM) {
-        if (!hover_) {
-            hover_ = true;
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd(), 0};
-            TrackMouseEvent(&track);
-            InvalidateRect(hwnd(), nullptr, FALSE);
-        }
-        return 0;
-    });
-    on(WM_MOUSELEAVE, [this](WPARAM, LPARAM) {
-        hover_ = false;
-        InvalidateRect(hwnd(), nullptr, FALSE);
-        return 0;
-    });
-    on(WM_LBUTTONDOWN, [this](WPARAM, LPARAM) {
-        pressed_ = true;
-        SetCapture(hwnd());
-        InvalidateRect(hwnd(), nullptr, FALSE);
-        return 0;
-    });
-    on(WM_LBUTTONUP, [this](WPARAM, LPARAM l) {
-        const bool was = pressed_;
-        pressed_ = false;
-        ReleaseCapture();
-        InvalidateRect(hwnd(), nullptr, FALSE);
-        const POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-        const RECT r = clientRect(hwnd());
-        if (was && PtInRect(&r, pt) && click_) click_();
-        return 0;
+    trackPresses(*this, hover_, pressed_, [this] {
+        if (click_) click_();
     });
     on(BM_CLICK, [this](WPARAM, LPARAM) {
         if (IsWindowEnabled(hwnd()) && click_) click_();
@@ -301,37 +310,9 @@ class SkinableForm::CloseBox : public Window {
             return 0;
         });
         on(WM_ERASEBKGND, [](WPARAM, LPARAM) { return 1; });
-        on(WM_MOUSEMOVE, [this](WPARAM, LPARAM) {
-            if (!hover_) {
-                hover_ = true;
-                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd(), 0};
-                TrackMouseEvent(&track);
-                InvalidateRect(hwnd(), nullptr, FALSE);
-            }
-            return 0;
-        });
-        on(WM_MOUSELEAVE, [this](WPARAM, LPARAM) {
-            hover_ = false;
-            InvalidateRect(hwnd(), nullptr, FALSE);
-            return 0;
-        });
         // Pressed here and let go here closes, as a button does.
-        on(WM_LBUTTONDOWN, [this](WPARAM, LPARAM) {
-            pressed_ = true;
-            SetCapture(hwnd());
-            InvalidateRect(hwnd(), nullptr, FALSE);
-            return 0;
-        });
-        on(WM_LBUTTONUP, [this](WPARAM, LPARAM l) {
-            const bool was = pressed_;
-            pressed_ = false;
-            ReleaseCapture();
-            InvalidateRect(hwnd(), nullptr, FALSE);
-            RECT r{};
-            GetClientRect(hwnd(), &r);
-            const POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-            if (was && PtInRect(&r, pt) && close_) close_();
-            return 0;
+        trackPresses(*this, hover_, pressed_, [this] {
+            if (close_) close_();
         });
         on(BM_CLICK, [this](WPARAM, LPARAM) {
             if (close_) close_();

@@ -88,7 +88,7 @@ StandIn::StandIn(const std::wstring& program, const std::vector<std::string>& ar
             control_ = FindWindowExW(HWND_MESSAGE, nullptr, L"PelmoStandInControl", name.c_str());
             return control_ != nullptr;
         },
-        20s);
+        45s);  // a Wine prefix busy with another start can take this long
     if (!control_) ADD_FAILURE() << utf8Of(program) << " did not come up";
 }
 
