@@ -28,6 +28,8 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix);
 
 // Blanks (spaces and tabs) removed at both ends.
 std::string_view trim(std::string_view s);
+// Runs of blanks and line breaks as one space, none at the ends.
+std::string collapseWhiteSpace(std::string_view s);
 
 // A whole number written in decimal, blanks around it allowed, optional sign;
 // nullopt for anything else or outside the signed 32-bit range.

@@ -83,10 +83,10 @@ void queue(RelayContext& ctx, ChatRecord& r, const ChatMessage& m) {
 
 // A message of the shop on the page: a reply typed there is confirmed.
 void confirmReply(ChatRecord& r, const ChatMessage& m) {
-    const std::string seen = CollapseWhiteSpace(m.msgText);
-    auto it =
-        std::find_if(r.awaitedReplies.begin(), r.awaitedReplies.end(),
-                     [&seen](const AwaitedReply& a) { return CollapseWhiteSpace(a.text) == seen; });
+    const std::string seen = text::collapseWhiteSpace(m.msgText);
+    auto it = std::find_if(
+        r.awaitedReplies.begin(), r.awaitedReplies.end(),
+        [&seen](const AwaitedReply& a) { return text::collapseWhiteSpace(a.text) == seen; });
     if (it != r.awaitedReplies.end()) r.awaitedReplies.erase(it);
 }
 
@@ -253,23 +253,9 @@ void ReadAllChats(RelayContext& ctx) {
     for (std::size_t i = 0; i < ctx.watch.model.chatWindows.size(); ++i) ReadChatPage(ctx, i);
 }
 
-std::string CollapseWhiteSpace(std::string_view s) {
-    std::string out;
-    bool blank = false;
-    for (char c : s) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        out += c;
-    }
-    return out;
-}
-
 bool SameCustomer(std::string_view sender, std::string_view customerName) {
-    return text::equalsNoCase(CollapseWhiteSpace(sender), CollapseWhiteSpace(customerName));
+    return text::equalsNoCase(text::collapseWhiteSpace(sender),
+                              text::collapseWhiteSpace(customerName));
 }
 
 std::optional<int> ClockSeconds(std::string_view s) {

@@ -69,8 +69,6 @@ CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDa
 void ReadChatPage(RelayContext& ctx, std::size_t chatIndex);
 void ReadAllChats(RelayContext& ctx);
 
-// Runs of blanks and line breaks as one space, none at the ends.
-std::string CollapseWhiteSpace(std::string_view s);
 // Whether a page's sender is the customer of the title: equal but for letter case and
 // runs of white space (the page collapses them).
 bool SameCustomer(std::string_view sender, std::string_view customerName);

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/Text.h"
 #include "platform/sim/ClientMarkup.h"
 
 namespace pelmo::sim {
@@ -32,22 +33,6 @@ struct SmsRow {
     std::string text;
     std::string msgId;
 };
-
-// Runs of white space as one space, none at the ends.
-std::string collapsedWhiteSpace(const std::string& s) {
-    std::string out;
-    bool blank = false;
-    for (char c : s) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        out += c;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -269,8 +254,9 @@ void ChatClient::customerSays(const std::string& customer, const std::string& te
     // An incoming message opens the customer's chat window.
     if (!impl_->openChat(customer)) return;
     Chat& chat = *impl_->findChat(customer);
-    std::string html = markup::chatMessage(
-        collapsedWhiteSpace(customer), impl_->desktop.clockText(), text, impl_->newMsgId(), true);
+    std::string html =
+        markup::chatMessage(platform::text::collapseWhiteSpace(customer),
+                            impl_->desktop.clockText(), text, impl_->newMsgId(), true);
     if (offline) html += markup::offlineNotice(customer);
     impl_->appendToChat(chat, html);
 }
