@@ -15,9 +15,9 @@
 #include "platform/win32/WinDesktop.h"
 #include "platform/win32/WinHost.h"
 #include "shell/Application.h"
-#include "ui/sim/SimulateOptions.h"
+#include "simulation/playground/SimulateOptions.h"
+#include "simulation/win32/SimulatedRun.h"
 #include "ui/win32/Form1.h"
-#include "ui/win32/SimulatedRun.h"
 #include "ui/win32/SingleInstance.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::vector<std::string> arguments() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     pelmo::win32::WinHost host;
-    const auto choice = pelmo::simui::parseSimulateOptions(arguments());
+    const auto choice = pelmo::sim::parseSimulateOptions(arguments());
     if (choice.error) {
         MessageBoxW(nullptr, pelmo::win32::wideFromUtf8(*choice.error).c_str(), L"pelmo",
                     MB_OK | MB_ICONERROR);

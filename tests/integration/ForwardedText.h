@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace pelmo::headless::test {
+namespace pelmo::sim::test {
 
 // A forwarded text read back: "(回复" number "#内容)" name ":" text.
 struct Forward {
@@ -28,4 +28,4 @@ inline std::optional<Forward> parseForward(const std::string& s, std::string_vie
                    s.substr(colon + 1)};
 }
 
-}  // namespace pelmo::headless::test
+}  // namespace pelmo::sim::test

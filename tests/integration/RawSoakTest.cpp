@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ForwardedText.h"
-#include "headless/HeadlessRunner.h"
+#include "simulation/headless/HeadlessRunner.h"
 
 // A long seeded run of raw traffic, as a new user meets it: customers who write
 // several lines the moment their chat opens, chats closed right after a message, the
@@ -22,7 +22,7 @@
 // shows as read is forwarded exactly once and in order, or a status line names it;
 // every reply goes to the chat it names or a status line names it; nothing else is
 // typed into a chat.
-namespace pelmo::headless {
+namespace pelmo::sim {
 namespace {
 
 using Line = HeadlessRunner::Line;
@@ -464,4 +464,4 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RawSoakTest,
                          ::testing::Values(Params{20101u, 0}, Params{4242u, 1}));
 
 }  // namespace
-}  // namespace pelmo::headless
+}  // namespace pelmo::sim

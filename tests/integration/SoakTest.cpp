@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ForwardedText.h"
-#include "headless/HeadlessRunner.h"
+#include "simulation/headless/HeadlessRunner.h"
 
 // A long seeded random run on the simulated desktop: customers write in bursts
 // faster than the relay tick, their windows close and open again, the SMS window
@@ -17,7 +17,7 @@
 // stale and malformed replies among the answers. Every customer message must reach
 // the phone exactly once and in order, and every valid reply must reach exactly the
 // customer it names.
-namespace pelmo::headless {
+namespace pelmo::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -304,4 +304,4 @@ TEST_P(SoakTest, EveryMessageReachesThePhoneOnceAndEveryReplyItsCustomer) {
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Values(20101u, 77u));
 
 }  // namespace
-}  // namespace pelmo::headless
+}  // namespace pelmo::sim

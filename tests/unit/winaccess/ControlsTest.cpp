@@ -5,8 +5,8 @@
 #include <string>
 
 #include "WatchFixture.h"
-#include "platform/sim/ChatClient.h"
-#include "platform/sim/Phone.h"
+#include "simulation/desktop/ChatClient.h"
+#include "simulation/desktop/Phone.h"
 #include "winaccess/Controls.h"
 
 namespace pelmo::winaccess {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "WatchFixture.h"
-#include "platform/sim/ChatClient.h"
-#include "platform/sim/Phone.h"
+#include "simulation/desktop/ChatClient.h"
+#include "simulation/desktop/Phone.h"
 #include "winaccess/Discovery.h"
 
 namespace pelmo::winaccess {
