@@ -61,21 +61,21 @@ int main() {
     loop.every(60000ms, [&] { app.onMinuteTimer(); });
     // Closing the console, log-off and shutdown end the program without the exit
     // question; the counts are kept all the same.
-    loop.onEnd([&] { app.EndSession(); });
+    loop.onEnd([&] { app.endSession(); });
     loop.onKey([&](wchar_t key) {
         switch (key) {
             case L'm':
             case L'M':
-                app.ToggleMonitoring();
+                app.toggleMonitoring();
                 return true;
             case L'r':
             case L'R':
-                app.command1Click();
+                app.readAllChats();
                 return true;
             case L'q':
             case L'Q':
             case 3:  // Ctrl+C
-                return !app.ExitApp();
+                return !app.confirmExit();
             default:
                 return true;
         }

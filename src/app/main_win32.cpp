@@ -17,7 +17,7 @@
 #include "shell/Application.h"
 #include "simulation/playground/SimulateOptions.h"
 #include "simulation/win32/SimulatedRun.h"
-#include "ui/win32/Form1.h"
+#include "ui/win32/MainWindow.h"
 #include "ui/win32/SingleInstance.h"
 
 namespace {
@@ -41,16 +41,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                     MB_OK | MB_ICONERROR);
         return 2;
     }
-    if (choice.options.simulate) return pelmo::win32ui::runSimulated(host, choice.options);
+    if (choice.options.simulate) return pelmo::sim::runSimulated(host, choice.options);
 
     const auto folder = host.programFolder();
     pelmo::win32ui::SingleInstance instance(folder);
     if (!instance.first()) {
-        instance.bringRunningToFront(pelmo::win32ui::Form1::kClass);
+        instance.bringRunningToFront(pelmo::win32ui::MainWindow::kClass);
         return 0;
     }
     pelmo::win32::WinDesktop desktop;
-    pelmo::win32ui::Form1 form(folder);
+    pelmo::win32ui::MainWindow form(folder);
     instance.mark(form.hwnd());
     pelmo::shell::Application app(host, desktop, form);
     form.attach(&app);

@@ -116,7 +116,7 @@ void WatchChannels(RelayContext& ctx) {
                   [&state](const std::string& key) { return !state.conditions.contains(key); });
     for (const Condition& c : now) {
         if (state.conditions.insert(std::string(c.key)).second) {
-            ctx.watch.showstatus(c.text);
+            ctx.watch.showStatus(c.text);
         }
         tellOwner(ctx, channel, c);
     }

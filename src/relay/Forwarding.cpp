@@ -34,9 +34,9 @@ std::string chatName(const ChatRecord& r) {
 
 // A text that waits: the cause once while it lasts, and once for each chat it holds up.
 void holdBack(RelayContext& ctx, std::string_view cause, const ChatRecord& r) {
-    if (ctx.state.firstTime(cause)) ctx.watch.showstatus(causeLine(cause));
+    if (ctx.state.firstTime(cause)) ctx.watch.showStatus(causeLine(cause));
     if (ctx.state.firstTime(cause, r.number)) {
-        ctx.watch.showstatus("与" + chatName(r) + "的聊天消息暂未转发（" + std::string(cause) +
+        ctx.watch.showStatus("与" + chatName(r) + "的聊天消息暂未转发（" + std::string(cause) +
                              "），稍后重试。");
     }
 }
@@ -56,7 +56,7 @@ std::string forwardChat(RelayContext& ctx, int channel, ChatRecord& r) {
             return {};
         case SendOutcome::Result::Unknown:
             // Sending it again could send it twice.
-            ctx.watch.showstatus("发送时窗口已关闭，与" + chatName(r) + "的聊天消息可能未转发：" +
+            ctx.watch.showStatus("发送时窗口已关闭，与" + chatName(r) + "的聊天消息可能未转发：" +
                                  r.pendingText);
             r.pendingText.clear();
             return {};
@@ -128,13 +128,13 @@ namespace {
 
 // A test send: the cause in the status box when the channel did not take it.
 void testSend(RelayContext& ctx, const SendOutcome& out) {
-    if (out.result == SendOutcome::Result::NotTaken) ctx.watch.showstatus(causeLine(out.cause));
+    if (out.result == SendOutcome::Result::NotTaken) ctx.watch.showStatus(causeLine(out.cause));
 }
 
 }  // namespace
 
-void Command2Click(RelayContext& ctx, ForwardingButtons& state,
-                   const std::function<void(std::string_view caption)>& setCaption) {
+void ToggleChannelWindow(RelayContext& ctx,
+                         const std::function<void(std::string_view caption)>& setCaption) {
     auto& model = ctx.watch.model;
     auto& desktop = ctx.watch.desktop;
     const auto caption = [&](std::string_view c) {
@@ -148,7 +148,7 @@ void Command2Click(RelayContext& ctx, ForwardingButtons& state,
                 desktop.showWindow(first.window, first.shown);
                 caption(first.shown ? kHideCaption : kShowCaption);
             } else if (!OpenSmsWindow(ctx)) {
-                ctx.watch.showstatus(kOpenSmsFailed);
+                ctx.watch.showStatus(kOpenSmsFailed);
             } else {
                 model.smsWindows.front().shown = false;
                 caption(kShowCaption);
@@ -156,16 +156,16 @@ void Command2Click(RelayContext& ctx, ForwardingButtons& state,
             break;
         case kFetionChannel:
             if (model.fetionChatWindow == platform::kNoWindow) break;
-            state.fetionChatShown = !state.fetionChatShown;
-            desktop.showWindow(model.fetionChatWindow, state.fetionChatShown);
-            caption(state.fetionChatShown ? kHideCaption : kShowCaption);
+            ctx.state.fetionChatShown = !ctx.state.fetionChatShown;
+            desktop.showWindow(model.fetionChatWindow, ctx.state.fetionChatShown);
+            caption(ctx.state.fetionChatShown ? kHideCaption : kShowCaption);
             break;
         default:
             break;
     }
 }
 
-void Command4Click(RelayContext& ctx) {
+void SendTestText(RelayContext& ctx) {
     if (ctx.host.messageBox("确认试发短信吗？", platform::MessageButtons::YesNo) !=
         platform::MessageAnswer::Yes) {
         return;
@@ -173,14 +173,14 @@ void Command4Click(RelayContext& ctx) {
     switch (ctx.watch.settings.smsplatform) {
         case kSmsChannel:
             if (ctx.watch.model.smsWindows.empty() && !OpenSmsWindow(ctx)) {
-                ctx.watch.showstatus(kOpenSmsFailed);
+                ctx.watch.showStatus(kOpenSmsFailed);
                 return;
             }
             testSend(ctx, SendBySms(ctx, kTestText));
             break;
         case kFetionChannel:
             if (ctx.watch.model.fetionChatWindow == platform::kNoWindow) {
-                ctx.watch.showstatus("飞信聊天窗口未打开，发送失败！");
+                ctx.watch.showStatus("飞信聊天窗口未打开，发送失败！");
                 return;
             }
             testSend(ctx, SendByFetion(ctx, kTestText));

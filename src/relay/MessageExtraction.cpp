@@ -95,7 +95,7 @@ void confirmReply(ChatRecord& r, const ChatMessage& m) {
 bool takeUp(RelayContext& ctx, ChatRecord& r, const PageMessage& fresh) {
     const ChatMessage& m = fresh.message;
     const auto& settings = ctx.watch.settings;
-    ctx.watch.showstatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
+    ctx.watch.showStatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
     r.lastMessage = m;
     // Only the customer's messages are counted, judged and queued; the owner's own
     // messages are shown and remembered.
@@ -114,14 +114,14 @@ bool takeUp(RelayContext& ctx, ChatRecord& r, const PageMessage& fresh) {
                 return false;
             }
             if (IsOfflineNoticeAd(*noticeText, r.customerName)) {
-                ctx.watch.showstatus("上条消息为离线消息，疑似广告，过滤掉！");
+                ctx.watch.showStatus("上条消息为离线消息，疑似广告，过滤掉！");
                 ctx.counters.countFilteredAd();
                 advertising = true;
             }
         }
     }
     if (IsLongMessageAd(m.msgText, settings)) {
-        ctx.watch.showstatus("上条消息超过设定长度，疑似广告，过滤掉！");
+        ctx.watch.showStatus("上条消息超过设定长度，疑似广告，过滤掉！");
         ctx.counters.countFilteredAd();
         advertising = true;
     }

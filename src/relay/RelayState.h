@@ -80,6 +80,9 @@ struct RelayState {
     // Only a window found anew is checked against them: the same text can come twice.
     bool takeFetionEntry(const std::string& entry);
 
+    // Whether the owner has the Fetion chat window shown (the main window's button).
+    bool fetionChatShown = false;
+
     // The channels' programs were seen running in this run.
     bool clientSeen = false;
     bool fetionSeen = false;

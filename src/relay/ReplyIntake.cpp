@@ -89,7 +89,7 @@ std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate,
 }
 
 void dropNoReply(RelayContext& ctx, std::string_view text) {
-    ctx.watch.showstatus("手机回复没有有效的聊天编号（格式：编号#内容），未送出：" +
+    ctx.watch.showStatus("手机回复没有有效的聊天编号（格式：编号#内容），未送出：" +
                          std::string(text));
 }
 
@@ -97,7 +97,7 @@ void takeUpSmsMessage(RelayContext& ctx, std::size_t smsIndex, const winaccess::
     auto& model = ctx.watch.model;
     model.smsWindows[smsIndex].lastMessage = m;
     model.smsHistoryLastId = m.msgId;
-    ctx.watch.showstatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
+    ctx.watch.showStatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
     // Only the owner's phone writes replies; our own forwards are in the history too.
     if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber)) return;
     ctx.counters.countReply();
@@ -143,7 +143,7 @@ void checkAwaitedReplies(RelayContext& ctx) {
         ChatRecord& r = entry.second;
         std::erase_if(r.awaitedReplies, [&ctx, &r](AwaitedReply& a) {
             if (--a.ticksLeft > 0) return false;
-            ctx.watch.showstatus("回复可能未发出：与\"" + r.customerName + "\"(" +
+            ctx.watch.showStatus("回复可能未发出：与\"" + r.customerName + "\"(" +
                                  std::to_string(r.number) + ")的聊天窗口中未见到回复：" + a.text);
             return true;
         });

@@ -75,7 +75,7 @@ Application::Application(platform::Host& host, platform::Desktop& desktop, MainV
       watch_{desktop,
              model_,
              settings_,
-             [this](std::string_view message) { showstatus(message); },
+             [this](std::string_view message) { showStatus(message); },
              {[this](std::string_view state) { view_.showClientState(state); },
               [this](std::string_view state) { view_.showFetionState(state); },
               [this](std::string_view count) { view_.showSmsLeft(count); }}},
@@ -89,19 +89,19 @@ void Application::startUp(const std::function<void()>& applyStoredStyle) {
     if (!opened.keptAside.empty()) {
         const std::string notice = "配置库文件db/config.db无法读取，已原样改名保存为db/" +
                                    opened.keptAside.filename().string() + "，并新建了配置库。";
-        showstatus(notice);
+        showStatus(notice);
         startUpNotices_.push_back(notice);
     }
     if (opened.error) {
-        showstatus("配置库无法打开(" + opened.error->text() + ")，设置和统计数据将无法保存！");
+        showStatus("配置库无法打开(" + opened.error->text() + ")，设置和统计数据将无法保存！");
         reportedStoreError_ = opened.error;  // the writes that follow fail alike
     } else if (opened.readOnly) {
-        showstatus("配置库只能读取不能写入，设置和统计数据将无法保存！");
+        showStatus("配置库只能读取不能写入，设置和统计数据将无法保存！");
     }
     view_.showVersion(versionText());
     if (applyStoredStyle) applyStoredStyle();
-    InitConfig1();
-    InitConfig2();
+    loadSettings();
+    applyStartSwitch();
     startupPass_ = true;
 }
 
@@ -148,7 +148,7 @@ void Application::startMonitoringPass() {
     relayState_.monitoringStarted(model_, host_.now());
 }
 
-void Application::ToggleMonitoring() {
+void Application::toggleMonitoring() {
     std::string_view caption;
     std::string_view bigText;
     if (trayDogChecked_) {
@@ -166,20 +166,20 @@ void Application::ToggleMonitoring() {
     view_.setTrayMonitoringItem(trayDogChecked_, caption);
     view_.setButtonCaption(Button::Monitoring, caption);
     view_.showMonitoringState(bigText);
-    showstatus(std::string(bigText) + "......");
+    showStatus(std::string(bigText) + "......");
 }
 
 Application::Loaded Application::loadValue(const SettingKey& key) {
     Loaded loaded{readSettingValue(key, readSetting(store_, key))};
     if (loaded.value.state == SettingValue::Unusable &&
         reportedValues_.emplace(std::string(key.written), loaded.value.text).second) {
-        showstatus("设置\"" + settingCaption(key) + "\"的存储值\"" + loaded.value.text +
+        showStatus("设置\"" + settingCaption(key) + "\"的存储值\"" + loaded.value.text +
                    "\"无效，已按未设置处理。");
     }
     return loaded;
 }
 
-void Application::InitConfig1() {
+void Application::loadSettings() {
     bool phoneMissing = false;
     for (const SettingKey& key : store::allSettingKeys()) {
         if (!key.text && !key.number) continue;  // held elsewhere
@@ -191,8 +191,8 @@ void Application::InitConfig1() {
             applySettingDefault(settings_, key);
         }
     }
-    if (settings_.taobaoid.empty()) showstatus("请设置淘宝账号！");
-    if (phoneMissing) showstatus("请设置绑定手机号码！");
+    if (settings_.taobaoid.empty()) showStatus("请设置淘宝账号！");
+    if (phoneMissing) showStatus("请设置绑定手机号码！");
     showSettings();
 
     // Later reloads (after the settings dialog saves) would otherwise roll back
@@ -222,7 +222,7 @@ void Application::loadCounters() {
         if (value.state == SettingValue::Usable) {
             counter = value.number;
         } else if (value.state == SettingValue::Unusable) {
-            showstatus("统计数据" + std::string(c.key.read) + "的存储值\"" + stored +
+            showStatus("统计数据" + std::string(c.key.read) + "的存储值\"" + stored +
                        "\"无效，将以" + std::to_string(counter) + "重新计数。");
         }
     }
@@ -231,7 +231,7 @@ void Application::loadCounters() {
     rollOverCounters();
 }
 
-void Application::InitConfig2() {
+void Application::applyStartSwitch() {
     const Loaded loaded = loadValue(keys::enabledogonstart);
     if (loaded.missing()) return;
     monitoring_ = loaded.value.number;
@@ -241,13 +241,13 @@ void Application::InitConfig2() {
         trayDogChecked_ = true;
         view_.setTrayMonitoringItem(true, kCaptionOn);
         view_.setButtonCaption(Button::Monitoring, kCaptionOn);
-        showstatus(std::string(kBigTextOn) + "...");
+        showStatus(std::string(kBigTextOn) + "...");
     } else {
         trayDogChecked_ = false;
         view_.setTrayMonitoringItem(false, kCaptionOff);
         view_.setButtonCaption(Button::Monitoring, kCaptionOff);
         view_.showMonitoringState(kBigTextOff);
-        showstatus(std::string(kBigTextOff) + "...");
+        showStatus(std::string(kBigTextOff) + "...");
     }
 }
 
@@ -284,11 +284,11 @@ SettingsOutcome Application::changeSettings(const SettingsChange& change) {
         applySettingValue(settings_, change.entries[i].key, values[i]);
     }
     if (change.reload) {
-        InitConfig1();
+        loadSettings();
     } else {
         showSettings();
     }
-    if (startSwitch) InitConfig2();
+    if (startSwitch) applyStartSwitch();
     return outcome;
 }
 
@@ -299,7 +299,7 @@ AccountForm Application::accountForm() {
     form.phonenumber = settings_.phonenumber;
     const SettingValue dog =
         readSettingValue(keys::enabledogonstart, readSetting(store_, keys::enabledogonstart));
-    if (dog.state == SettingValue::Usable) form.enableDogOnStart = dog.number == 1;
+    if (dog.state == SettingValue::Usable) form.monitorOnStart = dog.number == 1;
     // A channel outside 0..2 opens as the SMS channel.
     form.channel =
         settings_.smsplatform >= 0 && settings_.smsplatform <= 2 ? settings_.smsplatform : 0;
@@ -341,22 +341,22 @@ void Application::rememberStyle(int index, bool byHand) {
     }
 }
 
-void Application::showstatus(std::string_view message) {
-    status_.showstatus(message, settings_.writelog);
+void Application::showStatus(std::string_view message) {
+    status_.showStatus(message, settings_.writelog);
 }
 
-void Application::command1Click() {
+void Application::readAllChats() {
     rollOverCounters();
     relay::ReadAllChats(relay_);
 }
 
-void Application::command2Click() {
-    relay::Command2Click(relay_, buttons_, [this](std::string_view caption) {
+void Application::toggleSmsWindow() {
+    relay::ToggleChannelWindow(relay_, [this](std::string_view caption) {
         view_.setButtonCaption(Button::SmsWindow, caption);
     });
 }
 
-void Application::command4Click() { relay::Command4Click(relay_); }
+void Application::sendTestText() { relay::SendTestText(relay_); }
 
 void Application::toggleWriteLog() {
     SettingsChange change;
@@ -371,11 +371,11 @@ void Application::clearLogCommand() {
         platform::MessageAnswer::Yes) {
         return;
     }
-    if (auto failure = status_.DeleteLog()) {
+    if (auto failure = status_.deleteLog()) {
         host_.messageBox("清除日志信息失败！\n(" + *failure + ")", platform::MessageButtons::Ok);
         return;
     }
-    showstatus("清除日志信息成功！");
+    showStatus("清除日志信息成功！");
 }
 
 void Application::viewLogCommand(const std::function<bool(const std::filesystem::path&)>& open) {
@@ -391,7 +391,7 @@ void Application::viewLogCommand(const std::function<bool(const std::filesystem:
     }
 }
 
-bool Application::ExitApp() {
+bool Application::confirmExit() {
     if (host_.messageBox("确认退出程序吗？", platform::MessageButtons::YesNo) !=
         platform::MessageAnswer::Yes) {
         return false;
@@ -406,7 +406,7 @@ bool Application::ExitApp() {
     return true;
 }
 
-void Application::EndSession() {
+void Application::endSession() {
     rollOverCounters();
     noteWrite(saveCounters(), true);
 }
@@ -418,7 +418,7 @@ void Application::noteWrite(const store::StoreResult& result, bool timed) {
     }
     if (!timed || reportedStoreError_ == result.error()) return;
     reportedStoreError_ = result.error();
-    showstatus("配置库写入失败(" + result.error()->text() + ")，Pelmo照常工作，稍后再试。");
+    showStatus("配置库写入失败(" + result.error()->text() + ")，Pelmo照常工作，稍后再试。");
 }
 
 store::StoreResult Application::saveCounters() {

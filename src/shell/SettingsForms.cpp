@@ -31,7 +31,7 @@ SettingsChange accountFormChange(const AccountForm& form) {
     change.applyStartSwitch = true;
     auto& e = change.entries;
     e.push_back({keys::taobaoid, form.taobaoid});
-    e.push_back({keys::enabledogonstart, form.enableDogOnStart.value_or(false) ? "1" : "0"});
+    e.push_back({keys::enabledogonstart, form.monitorOnStart.value_or(false) ? "1" : "0"});
     // Any channel but the two offered is the QQ one, as the dialog's options say.
     const int channel = form.channel == 0 || form.channel == 1 ? form.channel : 2;
     if (channel == 0) {

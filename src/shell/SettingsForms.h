@@ -13,7 +13,7 @@ struct AccountForm {
     // Start monitoring with the program. On opening nullopt when nothing usable
     // is stored (the box keeps its designed, cleared state); on saving nullopt
     // counts as cleared.
-    std::optional<bool> enableDogOnStart;
+    std::optional<bool> monitorOnStart;
     int channel = 0;  // 0 the client's SMS, 1 Fetion, 2 QQ
     // Icon option 0 (the SMS icon at x 55) or 1 (at x 125).
     int iconOption = 1;

@@ -5,7 +5,7 @@
 namespace pelmo::store {
 
 // The settings held in memory while the program runs, named after their keys.
-// InitConfig1 fills them from the store; the defaults are the start-up values.
+// loadSettings fills them from the store; the defaults are the start-up values.
 struct Settings {
     std::string taobaoid;
     std::string phonenumber;

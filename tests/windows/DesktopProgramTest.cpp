@@ -18,10 +18,10 @@ constexpr int kSettingsCommand = kCommandBase + 1;
 constexpr int kVersionCommand = kCommandBase + 14;
 
 // Dialog control ids.
-constexpr int txtTaobaoID = 101;
-constexpr int txtPhoneNumber = 109;
-constexpr int cmdSave = 112;
-constexpr int chkNotifyOwner = 114;
+constexpr int kShopAccountBox = 101;
+constexpr int kPhoneNumberBox = 109;
+constexpr int kSaveButton = 112;
+constexpr int kNotifyOwnerBox = 114;
 
 bool contains(const std::wstring& text, std::wstring_view part) {
     return text.find(part) != std::wstring::npos;
@@ -111,16 +111,16 @@ TEST(DesktopProgramTest, SettingsDialogSavesTypedValuesAndRefusesAMissingPhone) 
     SendMessageW(pelmo.main(), WM_COMMAND, kSettingsCommand, 0);
     EXPECT_EQ(pelmo.topLevel(L"Pelmo_Dialog", L"参数设置"), dialog);
 
-    SendMessageW(DesktopProgram::childById(dialog, txtTaobaoID), WM_SETTEXT, 0,
+    SendMessageW(DesktopProgram::childById(dialog, kShopAccountBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"店铺 甲'; DROP TABLE config;--"));
-    SendMessageW(DesktopProgram::childById(dialog, txtPhoneNumber), WM_SETTEXT, 0,
+    SendMessageW(DesktopProgram::childById(dialog, kPhoneNumberBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"13800138000"));
     // The channel-failure notice opens as it runs (on) and is saved with the rest.
-    HWND notify = DesktopProgram::childById(dialog, chkNotifyOwner);
+    HWND notify = DesktopProgram::childById(dialog, kNotifyOwnerBox);
     ASSERT_TRUE(notify);
     EXPECT_EQ(SendMessageW(notify, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageW(notify, BM_CLICK, 0, 0);
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     std::wstring said;
     HWND box = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (box = pelmo.messageBox(&said)) != nullptr; }, 5s));
@@ -135,11 +135,11 @@ TEST(DesktopProgramTest, SettingsDialogSavesTypedValuesAndRefusesAMissingPhone) 
     EXPECT_TRUE(DesktopProgram::child(pelmo.main(), L"Static", L"店铺 甲'; DROP TABLE config;--"));
 
     // No phone number: refused with its box, and nothing of the dialog is stored.
-    SendMessageW(DesktopProgram::childById(dialog, txtTaobaoID), WM_SETTEXT, 0,
+    SendMessageW(DesktopProgram::childById(dialog, kShopAccountBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"店铺2"));
-    SendMessageW(DesktopProgram::childById(dialog, txtPhoneNumber), WM_SETTEXT, 0,
+    SendMessageW(DesktopProgram::childById(dialog, kPhoneNumberBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L""));
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     ASSERT_TRUE(waitUntil([&] { return (box = pelmo.messageBox(&said)) != nullptr; }, 5s));
     EXPECT_EQ(said, L"电话号码不能为空！");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -200,9 +200,9 @@ TEST(DesktopProgramTest, ForwardsACustomerMessageToTheSmsBoxAndTypesTheReplyBack
     HWND dialog = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] { return (dialog = pelmo.topLevel(L"Pelmo_Dialog", L"参数设置")) != nullptr; }, 5s));
-    SendMessageW(DesktopProgram::childById(dialog, txtTaobaoID), WM_SETTEXT, 0,
+    SendMessageW(DesktopProgram::childById(dialog, kShopAccountBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L""));
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     std::wstring said;
     ASSERT_TRUE(waitUntil([&] { return pelmo.messageBox(&said) != nullptr; }, 5s));
     EXPECT_EQ(said, L"淘宝账号不能为空！");

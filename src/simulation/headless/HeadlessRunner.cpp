@@ -156,8 +156,7 @@ void HeadlessRunner::start() {
         return;
     }
     app_ = std::make_unique<shell::Application>(host_, desktop(), view_);
-    // Timer4 runs from the window's creation, the others from the Load event; both
-    // happen now.
+    // The timers start with the program, before its start-up.
     const auto started = now();
     timers_.add(kWatchInterval, started, [this] { app_->onWatchTimer(); });
     timers_.add(kForwardInterval, started, [this] { app_->onForwardTimer(); });

@@ -17,15 +17,15 @@ ScenarioInterpreter::Program runningProgram(shell::Application& app, Playground*
     // The program runs already: it takes up what its start-up would read.
     program.start = [&app, runClick] {
         runClick([&app] {
-            app.InitConfig1();
-            app.InitConfig2();
+            app.loadSettings();
+            app.applyStartSwitch();
         });
     };
     program.run = std::move(runClick);
     // The demo's settings stand for those stored before the program starts; its
     // "start" applies the switch. What the program refuses it says in its status box.
     program.settingsBeforeStart = true;
-    program.settingsRefused = [&app](std::string_view why) { app.showstatus(why); };
+    program.settingsRefused = [&app](std::string_view why) { app.showStatus(why); };
     // The owner's replies show on the window's phone.
     if (playground) {
         program.phoneReply = [playground](const std::string& text, Channel channel) {

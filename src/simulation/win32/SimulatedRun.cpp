@@ -17,12 +17,12 @@
 #include "simulation/win32/PlayableWindow.h"
 #include "simulation/world/SimWorld.h"
 #include "store/ConfigStore.h"
-#include "ui/win32/Form1.h"
+#include "ui/win32/MainWindow.h"
 #include "ui/win32/SingleInstance.h"
 
 namespace pelmo::sim {
 
-using win32ui::Form1;
+using win32ui::MainWindow;
 using win32ui::SingleInstance;
 
 namespace {
@@ -82,7 +82,7 @@ int runSimulated(platform::Host& machine, const SimulateOptions& options) {
     FolderHost host(machine, folder);
     SingleInstance instance(folder);
     if (!instance.first()) {
-        instance.bringRunningToFront(Form1::kClass);
+        instance.bringRunningToFront(MainWindow::kClass);
         return 0;
     }
 
@@ -97,7 +97,7 @@ int runSimulated(platform::Host& machine, const SimulateOptions& options) {
     }
     world.openWaitingChats(options.chats);
 
-    Form1 form(folder);
+    MainWindow form(folder);
     instance.mark(form.hwnd());
     shell::Application app(host, world.desktop(), form);
     form.attach(&app);

@@ -195,13 +195,13 @@ void ScenarioInterpreter::performUser(const ScenarioEvent& event) {
         return;
     }
     if (op == "monitoring.toggle") {
-        runCommand([app] { app->ToggleMonitoring(); });
+        runCommand([app] { app->toggleMonitoring(); });
     } else if (op == "click") {
         runCommand([app, button = f["button"].get<std::string>()] {
-            if (button == "Command1") app->command1Click();
-            if (button == "Command2") app->command2Click();
-            if (button == "Command3") app->ToggleMonitoring();
-            if (button == "Command4") app->command4Click();
+            if (button == "Command1") app->readAllChats();
+            if (button == "Command2") app->toggleSmsWindow();
+            if (button == "Command3") app->toggleMonitoring();
+            if (button == "Command4") app->sendTestText();
         });
     }
 }

@@ -23,7 +23,7 @@ DialogWindow::DialogWindow(HWND owner, std::string_view title, int widthTwips, i
     on(WM_ERASEBKGND, [](WPARAM, LPARAM) { return 1; });
     on(WM_PAINT, [this](WPARAM, LPARAM) {
         PaintDc paint(hwnd());
-        skinForm_->paint(paint.get());
+        skinFrame_->paint(paint.get());
         if (painted_) painted_(paint.get());
         return 0;
     });
@@ -33,7 +33,7 @@ DialogWindow::DialogWindow(HWND owner, std::string_view title, int widthTwips, i
         return 0;
     });
     on(WM_MOUSEMOVE, [this](WPARAM, LPARAM) {
-        for (auto& [id, b] : buttons_) b->Refresh();
+        for (auto& [id, b] : buttons_) b->dropHover();
         return 0;
     });
     on(WM_CLOSE, [this](WPARAM, LPARAM) {
@@ -42,15 +42,15 @@ DialogWindow::DialogWindow(HWND owner, std::string_view title, int widthTwips, i
     });
     create(kClass, win32::wideFromUtf8(title), WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST, 0, 0,
            forms::twipsToPixels(widthTwips, dpi_), forms::twipsToPixels(heightTwips, dpi_), owner);
-    skinForm_ = std::make_unique<SkinableForm>(*this, title, font_);
-    skinForm_->onClose([this] { close(); });
+    skinFrame_ = std::make_unique<SkinFrame>(*this, title, font_);
+    skinFrame_->onClose([this] { close(); });
     skin(skinFolder);
 }
 
 DialogWindow::~DialogWindow() = default;
 
 std::optional<std::pair<COLORREF, COLORREF>> DialogWindow::ownColours() const {
-    return std::make_pair(skinForm_->captionColor(), skinForm_->backColor());
+    return std::make_pair(skinFrame_->captionColor(), skinFrame_->backColor());
 }
 
 RECT DialogWindow::twips(int left, int top, int width, int height) const {
@@ -77,7 +77,7 @@ void DialogWindow::build(std::span<const ControlSpec> specs) {
                 break;
             }
             case ControlKind::Button: {
-                auto button = std::make_unique<SkinableButton>(parent, c.caption, r, font_);
+                auto button = std::make_unique<SkinButton>(parent, c.caption, r, font_);
                 made = button->hwnd();
                 SetWindowLongPtrW(made, GWLP_ID, c.id);
                 buttons_.emplace_back(c.id, std::move(button));
@@ -111,8 +111,8 @@ void DialogWindow::skin(const std::filesystem::path& folder) {
     const auto colour = [](std::int64_t v) { return static_cast<COLORREF>(v & 0xFFFFFF); };
     const COLORREF back = colour(s.formBackColor);
     const COLORREF fore = colour(s.menuForeColor);
-    skinForm_->LoadSkin(folder, back, s.captionTop, colour(s.captionColor));
-    for (auto& [id, b] : buttons_) b->LoadSkin(folder, colour(s.buttonForeColor), back);
+    skinFrame_->loadSkin(folder, back, s.captionTop, colour(s.captionColor));
+    for (auto& [id, b] : buttons_) b->loadSkin(folder, colour(s.buttonForeColor), back);
     for (auto& [id, f] : frames_) f->setColours(back, fore);
     for (auto& [id, w] : controls_) {
         wchar_t cls[32] = {};
@@ -136,7 +136,7 @@ HWND DialogWindow::control(int id) const {
     return nullptr;
 }
 
-SkinableButton* DialogWindow::button(int id) const {
+SkinButton* DialogWindow::button(int id) const {
     for (auto& [bid, b] : buttons_) {
         if (bid == id) return b.get();
     }
@@ -144,7 +144,7 @@ SkinableButton* DialogWindow::button(int id) const {
 }
 
 void DialogWindow::onButton(int id, std::function<void()> handler) {
-    if (SkinableButton* b = button(id)) b->onClick(std::move(handler));
+    if (SkinButton* b = button(id)) b->onClick(std::move(handler));
 }
 
 void DialogWindow::close() {

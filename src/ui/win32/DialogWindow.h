@@ -40,7 +40,7 @@ class DialogWindow : public Window {
     // Colours of the style on every control (after build).
     void skin(const std::filesystem::path& skinFolder);
     HWND control(int id) const;
-    SkinableButton* button(int id) const;
+    SkinButton* button(int id) const;
     void onButton(int id, std::function<void()> handler);
     // Runs when the window is going (closed or destroyed).
     void onClosed(std::function<void()> handler) { closed_ = std::move(handler); }
@@ -66,9 +66,9 @@ class DialogWindow : public Window {
   private:
     int dpi_ = 96;
     HFONT font_;
-    std::unique_ptr<SkinableForm> skinForm_;
+    std::unique_ptr<SkinFrame> skinFrame_;
     std::vector<std::pair<int, HWND>> controls_;
-    std::vector<std::pair<int, std::unique_ptr<SkinableButton>>> buttons_;
+    std::vector<std::pair<int, std::unique_ptr<SkinButton>>> buttons_;
     std::vector<std::pair<int, std::unique_ptr<StatusFrame>>> frames_;
     std::function<void()> closed_;
     std::function<void(HDC)> painted_;

@@ -4,7 +4,7 @@
 #include "shell/SettingsForms.h"
 #include "ui/forms/MakerAddresses.h"
 #include "ui/forms/ReportNumbers.h"
-#include "ui/win32/Form1.h"
+#include "ui/win32/MainWindow.h"
 #include "ui/win32/ToolStripPicture.h"
 
 namespace pelmo::win32ui {
@@ -19,46 +19,46 @@ using D = Dialogs;
 // hidden, and checked only when it is the stored channel.
 constexpr ControlSpec kSettings[] = {
     {K::Label, 0, "淘宝账号", 720, 700, 1300, 300},
-    {K::Edit, D::txtTaobaoID, "", 2040, 660, 3600, 330},
-    {K::CheckBox, D::chkEnableDogOnStart, "启动即启用Pelmo监视", 720, 1150, 2900, 300},
-    {K::CheckBox, D::chkNotifyOwner, "通知手机通道故障", 3720, 1150, 3000, 300},
+    {K::Edit, D::kShopAccountBox, "", 2040, 660, 3600, 330},
+    {K::CheckBox, D::kMonitorOnStartBox, "启动即启用Pelmo监视", 720, 1150, 2900, 300},
+    {K::CheckBox, D::kNotifyOwnerBox, "通知手机通道故障", 3720, 1150, 3000, 300},
     {K::Label, 0, "信息转发方式", 720, 1620, 2400, 300},
-    {K::OptionButton, D::radioPlatform0, "基于淘宝短信平台", 720, 1960, 2880, 360},
-    {K::OptionButton, D::radioPlatform1, "基于飞信平台(推荐)", 3600, 1960, 2880, 360},
-    {K::Frame, D::framePlatform0, "淘宝平台设置", 720, 2640, 6060, 2880},
-    {K::Frame, D::framePlatform1, "飞信平台设置", 720, 2640, 6060, 2880},
-    {K::OptionButton, D::radioPlatform2, "基于QQ平台", 720, 1960, 2880, 360},
-    {K::Frame, D::framePlatform2, "QQ平台设置", 720, 2640, 6060, 2880},
-    {K::Label, 0, "移动旺旺图标位置(旺旺主界面)", 240, 330, 5400, 300, D::framePlatform0},
-    {K::OptionButton, D::smsOption0, "左侧", 240, 720, 720, 330, D::framePlatform0},
-    {K::OptionButton, D::smsOption1, "右侧", 3000, 720, 720, 330, D::framePlatform0},
-    {K::Label, 0, "手机账号", 240, 1290, 1100, 300, D::framePlatform0},
-    {K::Edit, D::txtPhoneNumber, "", 1380, 1260, 3000, 330, D::framePlatform0},
+    {K::OptionButton, D::kSmsChannelOption, "基于淘宝短信平台", 720, 1960, 2880, 360},
+    {K::OptionButton, D::kFetionChannelOption, "基于飞信平台(推荐)", 3600, 1960, 2880, 360},
+    {K::Frame, D::kSmsChannelFrame, "淘宝平台设置", 720, 2640, 6060, 2880},
+    {K::Frame, D::kFetionChannelFrame, "飞信平台设置", 720, 2640, 6060, 2880},
+    {K::OptionButton, D::kQqChannelOption, "基于QQ平台", 720, 1960, 2880, 360},
+    {K::Frame, D::kQqChannelFrame, "QQ平台设置", 720, 2640, 6060, 2880},
+    {K::Label, 0, "移动旺旺图标位置(旺旺主界面)", 240, 330, 5400, 300, D::kSmsChannelFrame},
+    {K::OptionButton, D::kIconLeftOption, "左侧", 240, 720, 720, 330, D::kSmsChannelFrame},
+    {K::OptionButton, D::kIconRightOption, "右侧", 3000, 720, 720, 330, D::kSmsChannelFrame},
+    {K::Label, 0, "手机账号", 240, 1290, 1100, 300, D::kSmsChannelFrame},
+    {K::Edit, D::kPhoneNumberBox, "", 1380, 1260, 3000, 330, D::kSmsChannelFrame},
     {K::Label, 0, "基于淘宝短信平台，转发信息是通过与淘宝账户绑定的手机号，会产生费用。", 240, 1800,
-     5580, 900, D::framePlatform0},
-    {K::Label, 0, "飞信本地账号", 240, 450, 1500, 300, D::framePlatform1},
-    {K::Edit, D::txtFetionLocal, "", 1800, 420, 3000, 330, D::framePlatform1},
-    {K::Label, 0, "飞信移动账号", 240, 930, 1500, 300, D::framePlatform1},
-    {K::Edit, D::txtFetionRemote, "", 1800, 900, 3000, 330, D::framePlatform1},
+     5580, 900, D::kSmsChannelFrame},
+    {K::Label, 0, "飞信本地账号", 240, 450, 1500, 300, D::kFetionChannelFrame},
+    {K::Edit, D::kFetionLocalBox, "", 1800, 420, 3000, 330, D::kFetionChannelFrame},
+    {K::Label, 0, "飞信移动账号", 240, 930, 1500, 300, D::kFetionChannelFrame},
+    {K::Edit, D::kFetionRemoteBox, "", 1800, 900, 3000, 330, D::kFetionChannelFrame},
     {K::Label, 0,
      "采用飞信方式，需两个飞信账号，并分别与手机绑定，其中一个用于与Pelmo配合转发信息（免费），"
      "另一个账号与您手机账号绑定，用于接收转发短信或者消息。请确保本地飞信账号已登录并打开与飞信"
      "移动账号的聊天窗口。",
-     240, 1440, 5580, 1320, D::framePlatform1},
-    {K::Label, 0, "QQ本地账号", 240, 450, 1500, 300, D::framePlatform2},
-    {K::Edit, D::txtQQLocal, "", 1800, 420, 3000, 330, D::framePlatform2},
-    {K::Label, 0, "QQ移动账号", 240, 930, 1500, 300, D::framePlatform2},
-    {K::Edit, D::txtQQRemote, "", 1800, 900, 3000, 330, D::framePlatform2},
+     240, 1440, 5580, 1320, D::kFetionChannelFrame},
+    {K::Label, 0, "QQ本地账号", 240, 450, 1500, 300, D::kQqChannelFrame},
+    {K::Edit, D::kQqLocalBox, "", 1800, 420, 3000, 330, D::kQqChannelFrame},
+    {K::Label, 0, "QQ移动账号", 240, 930, 1500, 300, D::kQqChannelFrame},
+    {K::Edit, D::kQqRemoteBox, "", 1800, 900, 3000, 330, D::kQqChannelFrame},
     {K::Label, 0,
      "采用QQ方式，需两个QQ账号，其中一个用于与Pelmo配合转发信息（免费），另一个账号通过您手机的"
      "移动QQ登录，用于接收回复消息。请确保本地QQ账号已登录并打开与QQ移动账号的聊天窗口。",
-     240, 1440, 5580, 1320, D::framePlatform2},
-    {K::Button, D::cmdSave, "保存", 1980, 5700, 1400, 420},
-    {K::Button, D::cmdExit, "退出", 4140, 5700, 1400, 420},
+     240, 1440, 5580, 1320, D::kQqChannelFrame},
+    {K::Button, D::kSaveButton, "保存", 1980, 5700, 1400, 420},
+    {K::Button, D::kExitButton, "退出", 4140, 5700, 1400, 420},
 };
 
 int channelOf(const DialogWindow& d) {
-    return d.checked(D::radioPlatform2) ? 2 : d.checked(D::radioPlatform1) ? 1 : 0;
+    return d.checked(D::kQqChannelOption) ? 2 : d.checked(D::kFetionChannelOption) ? 1 : 0;
 }
 
 constexpr int kReportFrameWidth = 4560;
@@ -94,21 +94,21 @@ DialogWindow* Dialogs::showSettings() {
     d->build(kSettings);
     d->skin(form_.skinFolder());
     const shell::AccountForm v = form_.application()->accountForm();
-    d->setText(txtTaobaoID, v.taobaoid);
-    d->setChecked(chkEnableDogOnStart, v.enableDogOnStart.value_or(false));
-    d->setChecked(chkNotifyOwner, v.notifyOwner);
-    ShowWindow(d->control(radioPlatform2), SW_HIDE);
-    const int options[] = {radioPlatform0, radioPlatform1, radioPlatform2};
+    d->setText(kShopAccountBox, v.taobaoid);
+    d->setChecked(kMonitorOnStartBox, v.monitorOnStart.value_or(false));
+    d->setChecked(kNotifyOwnerBox, v.notifyOwner);
+    ShowWindow(d->control(kQqChannelOption), SW_HIDE);
+    const int options[] = {kSmsChannelOption, kFetionChannelOption, kQqChannelOption};
     d->setChecked(options[v.channel >= 0 && v.channel <= 2 ? v.channel : 0], true);
-    d->setChecked(v.iconOption == 0 ? smsOption0 : smsOption1, true);
-    d->setText(txtPhoneNumber, v.phonenumber);
-    d->setText(txtFetionLocal, v.fetionlocal);
-    d->setText(txtFetionRemote, v.fetionremote);
-    d->setText(txtQQLocal, v.qqlocal);
-    d->setText(txtQQRemote, v.qqremote);
+    d->setChecked(v.iconOption == 0 ? kIconLeftOption : kIconRightOption, true);
+    d->setText(kPhoneNumberBox, v.phonenumber);
+    d->setText(kFetionLocalBox, v.fetionlocal);
+    d->setText(kFetionRemoteBox, v.fetionremote);
+    d->setText(kQqLocalBox, v.qqlocal);
+    d->setText(kQqRemoteBox, v.qqremote);
     DialogWindow* dialog = d.get();
     const auto showFrame = [dialog] {
-        const int frames[] = {framePlatform0, framePlatform1, framePlatform2};
+        const int frames[] = {kSmsChannelFrame, kFetionChannelFrame, kQqChannelFrame};
         const int chosen = channelOf(*dialog);
         for (int f = 0; f < 3; ++f)
             ShowWindow(dialog->control(frames[f]), f == chosen ? SW_SHOW : SW_HIDE);
@@ -120,22 +120,22 @@ DialogWindow* Dialogs::showSettings() {
         bool service;
     } pictures[] = {{960, 1900, false}, {3720, 2160, true}};
     for (const auto& p : pictures) {
-        d->keep(std::make_unique<ToolStripPicture>(d->control(framePlatform0),
+        d->keep(std::make_unique<ToolStripPicture>(d->control(kSmsChannelFrame),
                                                    d->twips(p.left, 660, p.width, 450), p.service,
                                                    form_.font()));
     }
     // The option buttons tell their parent when they are clicked.
     dialog->on(WM_COMMAND, [dialog, showFrame](WPARAM w, LPARAM l) {
         const int id = LOWORD(w);
-        if (id == radioPlatform0 || id == radioPlatform1) {
+        if (id == kSmsChannelOption || id == kFetionChannelOption) {
             // The hidden option is no member of the visible pair's group.
-            dialog->setChecked(radioPlatform2, false);
+            dialog->setChecked(kQqChannelOption, false);
             showFrame();
         }
         return DefWindowProcW(dialog->hwnd(), WM_COMMAND, w, l);
     });
-    d->onButton(cmdSave, [this] { saveSettings(); });
-    d->onButton(cmdExit, [dialog] { dialog->close(); });
+    d->onButton(kSaveButton, [this] { saveSettings(); });
+    d->onButton(kExitButton, [dialog] { dialog->close(); });
     open_[Settings] = std::move(d);
     closedLater(Settings);
     dialog->showCentred();
@@ -147,18 +147,18 @@ void Dialogs::saveSettings() {
     shell::Application* app = form_.application();
     if (!d || !app) return;
     shell::AccountForm v;
-    v.taobaoid = d->text(txtTaobaoID);
-    v.enableDogOnStart = d->checked(chkEnableDogOnStart);
-    v.notifyOwner = d->checked(chkNotifyOwner);
+    v.taobaoid = d->text(kShopAccountBox);
+    v.monitorOnStart = d->checked(kMonitorOnStartBox);
+    v.notifyOwner = d->checked(kNotifyOwnerBox);
     v.channel = channelOf(*d);
-    v.qqlocal = d->text(txtQQLocal);
-    v.qqremote = d->text(txtQQRemote);
-    v.iconOption = d->checked(smsOption0) ? 0 : 1;
-    v.phonenumber = d->text(txtPhoneNumber);
-    v.fetionlocal = d->text(txtFetionLocal);
-    v.fetionremote = d->text(txtFetionRemote);
+    v.qqlocal = d->text(kQqLocalBox);
+    v.qqremote = d->text(kQqRemoteBox);
+    v.iconOption = d->checked(kIconLeftOption) ? 0 : 1;
+    v.phonenumber = d->text(kPhoneNumberBox);
+    v.fetionlocal = d->text(kFetionLocalBox);
+    v.fetionremote = d->text(kFetionRemoteBox);
     // The box comes after the save, so the relay goes on while it is open.
-    Form1& form = form_;
+    MainWindow& form = form_;
     form_.gate().run(forms::HandlerGate::Click, [app, v, &form] {
         const shell::SettingsOutcome outcome = app->saveAccountForm(v);
         form.tellLater(outcome.ok() ? std::string("参数设置成功!") : outcome.message());
@@ -169,25 +169,25 @@ DialogWindow* Dialogs::showAdFilter() {
     if (front(AdFilter)) return open_[AdFilter].get();
     static constexpr ControlSpec kAdFilter[] = {
         {K::Frame, 200, "", 480, 720, 7110, 4200},
-        {K::CheckBox, D::chkLongAd, "过滤超过", 480, 720, 1500, 360, 200},
-        {K::Edit, D::txtLongAdLength, "100", 1980, 705, 900, 330, 200},
+        {K::CheckBox, D::kLongAdBox, "过滤超过", 480, 720, 1500, 360, 200},
+        {K::Edit, D::kLongAdLengthBox, "100", 1980, 705, 900, 330, 200},
         {K::Label, 0, "字的信息", 3000, 735, 1500, 300, 200},
-        {K::CheckBox, D::chkOfflineMsg, "过滤离线消息", 480, 1500, 3000, 360, 200},
+        {K::CheckBox, D::kOfflineMsgBox, "过滤离线消息", 480, 1500, 3000, 360, 200},
         {K::Label, 0, "注：过滤信息长度请填入大于20的数字。", 480, 2700, 6200, 300, 200},
-        {K::Button, D::cmdSave, "保存", 2100, 5300, 1400, 420},
-        {K::Button, D::cmdExit, "退出", 4560, 5300, 1400, 420},
+        {K::Button, D::kSaveButton, "保存", 2100, 5300, 1400, 420},
+        {K::Button, D::kExitButton, "退出", 4560, 5300, 1400, 420},
     };
     auto d = std::make_unique<DialogWindow>(form_.hwnd(), "广告过滤设置", 8070, 6400,
                                             form_.skinFolder(), form_.font());
     d->build(kAdFilter);
     d->skin(form_.skinFolder());
     const shell::AdFilterForm v = form_.application()->adFilterForm();
-    d->setChecked(chkLongAd, v.longAd);
-    d->setText(txtLongAdLength, v.length);
-    d->setChecked(chkOfflineMsg, v.offlineMsg);
+    d->setChecked(kLongAdBox, v.longAd);
+    d->setText(kLongAdLengthBox, v.length);
+    d->setChecked(kOfflineMsgBox, v.offlineMsg);
     DialogWindow* dialog = d.get();
-    d->onButton(cmdSave, [this] { saveAdFilter(); });
-    d->onButton(cmdExit, [dialog] { dialog->close(); });
+    d->onButton(kSaveButton, [this] { saveAdFilter(); });
+    d->onButton(kExitButton, [dialog] { dialog->close(); });
     open_[AdFilter] = std::move(d);
     closedLater(AdFilter);
     dialog->showCentred();
@@ -199,10 +199,10 @@ void Dialogs::saveAdFilter() {
     shell::Application* app = form_.application();
     if (!d || !app) return;
     shell::AdFilterForm v;
-    v.longAd = d->checked(chkLongAd);
-    v.length = d->text(txtLongAdLength);
-    v.offlineMsg = d->checked(chkOfflineMsg);
-    Form1& form = form_;
+    v.longAd = d->checked(kLongAdBox);
+    v.length = d->text(kLongAdLengthBox);
+    v.offlineMsg = d->checked(kOfflineMsgBox);
+    MainWindow& form = form_;
     form_.gate().run(forms::HandlerGate::Click, [app, v, &form] {
         const shell::SettingsOutcome outcome = app->saveAdFilterForm(v);
         if (!outcome.ok()) form.tellLater(outcome.message());
@@ -278,10 +278,10 @@ DialogWindow* Dialogs::showAbout() {
     const std::string forum = "访问软件论坛:" + addresses.forum();
     const std::string home = "访问软件主页:" + addresses.homePage();
     const ControlSpec specs[] = {
-        {K::Label, lblVersion, version, 600, 660, 5400, 480},
-        {K::Label, lblMail, mail, 600, 1380, 5700, 330},
-        {K::Label, lblForum, forum, 600, 1800, 5700, 330},
-        {K::Label, lblHomePage, home, 600, 2220, 5700, 330},
+        {K::Label, kAboutVersionLabel, version, 600, 660, 5400, 480},
+        {K::Label, kMailLink, mail, 600, 1380, 5700, 330},
+        {K::Label, kForumLink, forum, 600, 1800, 5700, 330},
+        {K::Label, kHomePageLink, home, 600, 2220, 5700, 330},
         {K::Button, kCloseButton, "关闭", (6600 - 1400) / 2, 3120, 1400, 420},
     };
     auto d = std::make_unique<DialogWindow>(form_.hwnd(), "关于", 6600, 3900, form_.skinFolder(),
@@ -301,11 +301,11 @@ DialogWindow* Dialogs::showAbout() {
         lf.lfUnderline = TRUE;
         linkFont_.reset(CreateFontIndirectW(&lf));
     }
-    SendMessageW(d->control(lblVersion), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()),
-                 FALSE);
-    const std::pair<int, forms::AboutLink> links[] = {{lblMail, forms::AboutLink::Mail},
-                                                      {lblForum, forms::AboutLink::Forum},
-                                                      {lblHomePage, forms::AboutLink::HomePage}};
+    SendMessageW(d->control(kAboutVersionLabel), WM_SETFONT,
+                 reinterpret_cast<WPARAM>(titleFont_.get()), FALSE);
+    const std::pair<int, forms::AboutLink> links[] = {{kMailLink, forms::AboutLink::Mail},
+                                                      {kForumLink, forms::AboutLink::Forum},
+                                                      {kHomePageLink, forms::AboutLink::HomePage}};
     for (const auto& [id, link] : links) {
         HWND label = d->control(id);
         SetWindowLongPtrW(label, GWL_STYLE, GetWindowLongPtrW(label, GWL_STYLE) | SS_NOTIFY);

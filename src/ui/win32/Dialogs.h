@@ -16,7 +16,7 @@
 
 namespace pelmo::win32ui {
 
-class Form1;
+class MainWindow;
 
 class Dialogs {
   public:
@@ -24,7 +24,7 @@ class Dialogs {
     static constexpr UINT kClosedMessage = WM_APP + 22;
     enum Kind : WPARAM { Settings, AdFilter, Report, About, kKinds };
 
-    explicit Dialogs(Form1& form) : form_(form) {}
+    explicit Dialogs(MainWindow& form) : form_(form) {}
     ~Dialogs();
 
     DialogWindow* showSettings();
@@ -36,31 +36,31 @@ class Dialogs {
 
     // Control ids of the settings dialog.
     enum SettingsId {
-        txtTaobaoID = 101,
-        chkEnableDogOnStart,
-        radioPlatform0,
-        radioPlatform1,
-        framePlatform0,
-        framePlatform1,
-        smsOption0,
-        smsOption1,
-        txtPhoneNumber,
-        txtFetionLocal,
-        txtFetionRemote,
-        cmdSave,
-        cmdExit,
-        chkNotifyOwner,
+        kShopAccountBox = 101,
+        kMonitorOnStartBox,
+        kSmsChannelOption,
+        kFetionChannelOption,
+        kSmsChannelFrame,
+        kFetionChannelFrame,
+        kIconLeftOption,
+        kIconRightOption,
+        kPhoneNumberBox,
+        kFetionLocalBox,
+        kFetionRemoteBox,
+        kSaveButton,
+        kExitButton,
+        kNotifyOwnerBox,
         // The QQ channel is never offered; a stored one opens (and saves) as it is.
-        radioPlatform2,
-        framePlatform2,
-        txtQQLocal,
-        txtQQRemote,
-        chkLongAd = 201,
-        txtLongAdLength,
-        chkOfflineMsg,
+        kQqChannelOption,
+        kQqChannelFrame,
+        kQqLocalBox,
+        kQqRemoteBox,
+        kLongAdBox = 201,
+        kLongAdLengthBox,
+        kOfflineMsgBox,
     };
     // Control ids of the about box.
-    enum AboutId { lblVersion = 401, lblMail, lblForum, lblHomePage };
+    enum AboutId { kAboutVersionLabel = 401, kMailLink, kForumLink, kHomePageLink };
 
   private:
     bool front(Kind kind);
@@ -68,7 +68,7 @@ class Dialogs {
     void saveSettings();
     void saveAdFilter();
 
-    Form1& form_;
+    MainWindow& form_;
     std::unique_ptr<DialogWindow> open_[kKinds];
     Font titleFont_, linkFont_;
 };

@@ -140,7 +140,7 @@ TEST_F(ApplicationTest, MissingSettingsKeepWhatIsInMemory) {
     ASSERT_EQ(app.settings().SMSPosx, 55);
     ASSERT_TRUE(seed.ExecuteSql("DELETE FROM config", {}));
     clearMessages();
-    app.InitConfig1();
+    app.loadSettings();
     EXPECT_EQ(view.boundPhone, "13900000000");
     EXPECT_EQ(view.channelFrame, 2);
     EXPECT_TRUE(view.writeLogChecked);
@@ -189,7 +189,7 @@ TEST_F(ApplicationTest, UnusableStoredValuesCountAsMissingAndAreSaidOnce) {
                                            c.value + "\"无效，已按未设置处理。"})
             << what;
         rig.clearMessages();
-        rig.app.InitConfig1();  // as after a save of the settings dialog
+        rig.app.loadSettings();  // as after a save of the settings dialog
         EXPECT_TRUE(rig.messages().empty()) << what << ": said once";
     }
 }
@@ -205,9 +205,9 @@ TEST_F(ApplicationTest, BadStoredCountersAreReportedOnceThenReplaced) {
                               "统计数据todaytime的存储值\"99999999999\"无效，将以0重新计数。"}));
     EXPECT_EQ(app.counters().total.responseMsg, 4);
     clearMessages();
-    app.InitConfig1();
+    app.loadSettings();
     EXPECT_TRUE(messages().empty());
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     app.onMinuteTimer();
     EXPECT_EQ(stored("totalCustomerMsg"), "0");
     EXPECT_EQ(stored("todaytime"), "60");
@@ -262,8 +262,8 @@ TEST_F(ApplicationTest, SavingTheSettingsWithTheSwitchClearedStopsARunningMonito
     ASSERT_EQ(app.monitoring(), 1);
     put("enabledogonstart", "0");
     clearMessages();
-    app.InitConfig1();
-    app.InitConfig2();
+    app.loadSettings();
+    app.applyStartSwitch();
     EXPECT_EQ(app.monitoring(), 0);
     EXPECT_FALSE(view.trayMonitoringChecked);
     EXPECT_EQ(view.trayMonitoringCaption, "启用Pelmo监视");
@@ -272,12 +272,12 @@ TEST_F(ApplicationTest, SavingTheSettingsWithTheSwitchClearedStopsARunningMonito
     EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视..."});
 }
 
-TEST_F(ApplicationTest, Command3TwiceSwitchesOnWithAPassThenOff) {
+TEST_F(ApplicationTest, TheStartStopButtonTwiceSwitchesOnWithAPassThenOff) {
     putAccount();
     desktop.open("AliIM.exe", "buyer - shop1");
     app.startUp();
 
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"检测到与\"buyer\"聊天窗口.", "Pelmo已启动监视......"}));
     EXPECT_EQ(app.monitoring(), 1);
@@ -288,7 +288,7 @@ TEST_F(ApplicationTest, Command3TwiceSwitchesOnWithAPassThenOff) {
     EXPECT_EQ(view.monitoringState, "Pelmo已启动监视");
 
     clearMessages();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视......"});
     EXPECT_EQ(app.monitoring(), 0);
     EXPECT_EQ(app.model().scanPass, 1);
@@ -302,10 +302,10 @@ TEST_F(ApplicationTest, WhileOffNoPassRunsAndAClosedWindowIsReportedAfterSwitchi
     putAccount();
     auto chat = desktop.open("aliim.exe", "buyer - shop1");
     app.startUp();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     app.onWatchTimer();
     EXPECT_EQ(app.model().scanPass, 2);
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     desktop.close(chat);
     clearMessages();
 
@@ -314,7 +314,7 @@ TEST_F(ApplicationTest, WhileOffNoPassRunsAndAClosedWindowIsReportedAfterSwitchi
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(app.model().chatWindows.size(), 1u);
 
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"与\"buyer\"聊天窗口已关闭。", "Pelmo已启动监视......"}));
     EXPECT_TRUE(app.model().chatWindows.empty());
@@ -325,8 +325,8 @@ TEST_F(ApplicationTest, ForwardingRunsOnlyWhileMonitoring) {
     put("smsplatform", "1");  // Fetion, with no Fetion window open
     desktop.open("aliim.exe", "buyer - shop1");
     app.startUp();
-    app.ToggleMonitoring();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
+    app.toggleMonitoring();
     ASSERT_EQ(app.model().chatWindows.size(), 1u);
     app.relayState().chatFor(app.model().chatWindows[0], host.now()).pendingText = "在吗";
     clearMessages();
@@ -335,13 +335,14 @@ TEST_F(ApplicationTest, ForwardingRunsOnlyWhileMonitoring) {
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(app.relayState().chat(0)->pendingText, "在吗");
 
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     clearMessages();
     app.onForwardTimer();
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{
-                  "飞信聊天窗口尚未打开或者被关闭，发送不成功....",
-                  "与\"buyer\"(0)的聊天消息暂未转发（飞信聊天窗口尚未打开或者被关闭），稍后重试。"}));
+    EXPECT_EQ(
+        messages(),
+        (std::vector<std::string>{
+            "飞信聊天窗口尚未打开或者被关闭，发送不成功....",
+            "与\"buyer\"(0)的聊天消息暂未转发（飞信聊天窗口尚未打开或者被关闭），稍后重试。"}));
 }
 
 TEST_F(ApplicationTest, FiveMinuteTicksAdd300SecondsAndStoreAllTwelveEachTime) {
@@ -350,7 +351,7 @@ TEST_F(ApplicationTest, FiveMinuteTicksAdd300SecondsAndStoreAllTwelveEachTime) {
     put("curmonthtime", "500");
     put("totalcustomermsg", "7");
     app.startUp();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     for (int tick = 1; tick <= 5; ++tick) {
         if (tick == 3) app.counters().countCustomerMessage();
         host.advance(seconds(60));
@@ -385,13 +386,13 @@ TEST_F(ApplicationTest, ReloadingTheSettingsKeepsTheCountsMadeSinceTheLastSave) 
     putAccount();
     put("totalcustomermsg", "10");
     app.startUp();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     app.onMinuteTimer();
     host.advance(seconds(30));
     app.counters().countCustomerMessage();
     app.counters().countCustomerMessage();
 
-    app.InitConfig1();  // as after the settings dialog saves
+    app.loadSettings();  // as after the settings dialog saves
     EXPECT_EQ(app.counters().total.customerMsg, 12);
     EXPECT_EQ(app.counters().today.customerMsg, 2);
     EXPECT_EQ(app.counters().total.time, 60);
@@ -402,11 +403,11 @@ TEST_F(ApplicationTest, ReloadingTheSettingsKeepsTheCountsMadeSinceTheLastSave) 
 TEST_F(ApplicationTest, ConfirmedExitSavesTheCountersAndNoKeepsRunning) {
     putAccount();
     app.startUp();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     app.counters().countReply();
 
     host.queueAnswer(false);
-    EXPECT_FALSE(app.ExitApp());
+    EXPECT_FALSE(app.confirmExit());
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "确认退出程序吗？");
     EXPECT_EQ(host.boxes[0].buttons, platform::MessageButtons::YesNo);
@@ -415,7 +416,7 @@ TEST_F(ApplicationTest, ConfirmedExitSavesTheCountersAndNoKeepsRunning) {
     EXPECT_TRUE(view.trayMonitoringChecked);
 
     host.queueAnswer(true);
-    EXPECT_TRUE(app.ExitApp());
+    EXPECT_TRUE(app.confirmExit());
     EXPECT_EQ(stored("totalResponseMsg"), "1");
     EXPECT_EQ(stored("todayResponseMsg"), "1");
 
@@ -452,7 +453,7 @@ TEST_F(ApplicationTest, TodayAndMonthGroupsStartAfreshAtAChangeOfDayOrMonth) {
         }
         rig.app.startUp();
         ASSERT_EQ(rig.app.counters().today.customerMsg, 5) << c.what;
-        rig.app.ToggleMonitoring();
+        rig.app.toggleMonitoring();
 
         rig.host.advance(seconds(60));
         rig.app.onMinuteTimer();
@@ -496,15 +497,15 @@ TEST_F(ApplicationTest, WriteLogMenuEntryFlipsStoresAndChecks) {
     putAccount();
     app.startUp();
     fs::create_directory(host.programFolder() / "log");
-    app.showstatus("before");
+    app.showStatus("before");
     app.toggleWriteLog();
     EXPECT_EQ(stored("writelog"), "1");
     EXPECT_TRUE(view.writeLogChecked);
-    app.showstatus("during");
+    app.showStatus("during");
     app.toggleWriteLog();
     EXPECT_EQ(stored("writelog"), "0");
     EXPECT_FALSE(view.writeLogChecked);
-    app.showstatus("after");
+    app.showStatus("after");
 
     std::ifstream in(host.programFolder() / "log" / "log.txt", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "2010-5-6 14:03:22 during\r\n");
@@ -516,7 +517,7 @@ TEST_F(ApplicationTest, ClearLogAsksFirstAndReportsEvenWithoutAFile) {
     app.startUp();
     const fs::path log = host.programFolder() / "log" / "log.txt";
     fs::create_directory(log.parent_path());
-    app.showstatus("old line");
+    app.showStatus("old line");
     clearMessages();
 
     host.queueAnswer(false);

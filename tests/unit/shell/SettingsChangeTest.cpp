@@ -20,7 +20,7 @@ class SettingsChangeTest : public ::testing::Test, protected Rig {
     AccountForm smsForm() const {
         AccountForm f;
         f.taobaoid = "shop2";
-        f.enableDogOnStart = true;
+        f.monitorOnStart = true;
         f.channel = 0;
         f.iconOption = 0;
         f.phonenumber = "13900000000";
@@ -191,17 +191,17 @@ TEST_F(SettingsChangeTest, TheDialogOpensWithTheStoredAccountsAndSwitch) {
     put("QQREMOTE", "q2");
     put("enabledogonstart", "1");
     put("smsplatform", "2");
-    app.InitConfig1();
+    app.loadSettings();
     const AccountForm form = app.accountForm();
     EXPECT_EQ(form.taobaoid, "shop1");
     EXPECT_EQ(form.fetionlocal, "f1");
     EXPECT_EQ(form.qqremote, "q2");
-    EXPECT_EQ(form.enableDogOnStart, true);
+    EXPECT_EQ(form.monitorOnStart, true);
     EXPECT_EQ(form.channel, 2);
     EXPECT_EQ(form.iconOption, 1);
 
     put("enabledogonstart", "x");
-    EXPECT_EQ(app.accountForm().enableDogOnStart, std::nullopt) << "the box keeps its design";
+    EXPECT_EQ(app.accountForm().monitorOnStart, std::nullopt) << "the box keeps its design";
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class PlaygroundTest : public ::testing::Test {
         store::ConfigStore(host).WriteConfig("taobao", key, value);
     }
     void settingsTaken() {
-        app.InitConfig1();
+        app.loadSettings();
         playground.refresh();
     }
     // One round of the core's timers, with the desktop moving on between them.
@@ -130,7 +130,7 @@ TEST_F(PlaygroundTest, CustomerTextReachesThePhoneAndTheReplyComesBack) {
     store("phonenumber", "13912345678");
     store("enabledogonstart", "1");
     settingsTaken();
-    app.InitConfig2();  // monitoring on
+    app.applyStartSwitch();  // monitoring on
 
     ASSERT_EQ(playground.openChat("tb-buyer"), "tb-buyer");
     tick();  // the watch pass finds the chat

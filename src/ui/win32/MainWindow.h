@@ -1,9 +1,9 @@
 #pragma once
 
-// Form1, the main window of pelmo.exe: a frameless window drawn by the skin kit
+// MainWindow, the main window of pelmo.exe: a frameless window drawn by the skin kit
 // with the status frames of the channels, the four buttons, the status box, the
 // version, the footer and the menu bar. It shows what the application core tells
-// it (shell::MainView, in Form1View.cpp) and passes clicks, menu commands and timer
+// it (shell::MainView, in MainWindowView.cpp) and passes clicks, menu commands and timer
 // ticks on, one handler at a time. Closing its caption bar hides it to the tray.
 //
 // Window classes, for other programs and the tests: the window "Pelmo_Form1"
@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "shell/MainView.h"
@@ -37,7 +38,7 @@ namespace pelmo::win32ui {
 class Dialogs;
 class VersionRequest;
 
-class Form1 : public Window, public shell::MainView {
+class MainWindow : public Window, public shell::MainView {
   public:
     static constexpr const wchar_t* kClass = L"Pelmo_Form1";
     static constexpr int kWidthTwips = 8200;
@@ -46,10 +47,29 @@ class Form1 : public Window, public shell::MainView {
     static constexpr int kCommandBase = 40000;
     // The tray icon's callback message (WM_USER + 1001).
     static constexpr UINT kTrayMessage = WM_USER + 1001;
+    // Control ids of the labels that show what the core tells, by what they show.
+    // The labels of the three channels' frames stand in their frames.
+    enum LabelId : int {
+        kFixedLabel = 999,  // the version's caption and the footer
+        kVersionLabel = 1000,
+        kMonitoringStateLabel = 1001,
+        kSmsShopAccountLabel = 1003,
+        kBoundPhoneLabel = 1004,
+        kClientStateLabel = 1007,
+        kSmsLeftLabel = 1009,
+        kFetionRemoteLabel = 1010,
+        kFetionStateLabel = 1012,
+        kFetionLocalLabel = 1015,
+        kFetionShopAccountLabel = 1016,
+        kQqShopAccountLabel = 1019,
+        kQqLocalLabel = 1020,
+        kQqStateLabel = 1023,
+        kQqRemoteLabel = 1025,
+    };
 
     // programFolder: where db/, log/ and Skins/ are.
-    explicit Form1(std::filesystem::path programFolder);
-    ~Form1() override;
+    explicit MainWindow(std::filesystem::path programFolder);
+    ~MainWindow() override;
 
     // Connects the core; until then clicks and ticks do nothing.
     void attach(shell::Application* app);
@@ -75,7 +95,7 @@ class Form1 : public Window, public shell::MainView {
     void clearStatusBox() override;
     void appendStatusLine(std::string_view line) override;
 
-    // The style switch (mnuStyle_Click): skin, fixed colours, current style,
+    // The style switch: skin, fixed colours, current style,
     // newstyle2 stored, check mark. byHand: the owner chose it (a failed store
     // is then told in a box, at start-up in the status box).
     void applyStyle(int index, bool byHand);
@@ -95,7 +115,7 @@ class Form1 : public Window, public shell::MainView {
     PopupMenus& menus() { return *menus_; }
 
     // The confirmed exit: on Yes every window goes and the program ends.
-    bool ExitApp();
+    bool confirmExit();
 
   protected:
     std::optional<std::pair<COLORREF, COLORREF>> ownColours() const override;
@@ -112,9 +132,9 @@ class Form1 : public Window, public shell::MainView {
     void end();
     void endSession();
     RECT twips(int left, int top, int width, int height) const;
-    HWND makeLabel(HWND parent, int index, std::string_view text, const RECT& place);
-    // Label(index); which label shows what is the form's own layout.
-    void setLabel(int index, std::string_view caption);
+    // A label with that control id; every one but kFixedLabel can be set later.
+    HWND makeLabel(HWND parent, int id, std::string_view text, const RECT& place);
+    void setLabel(int id, std::string_view caption);
 
     std::filesystem::path folder_;
     shell::Application* app_ = nullptr;
@@ -122,15 +142,17 @@ class Form1 : public Window, public shell::MainView {
     int dpi_ = 96;
     int style_ = 0;
     Font font_, bigFont_;
-    std::unique_ptr<SkinableForm> skinForm_;
-    std::unique_ptr<PullDownMenu> menuBar_;
-    std::array<HWND, 26> labels_{};
-    HWND label5_ = nullptr;
-    std::array<std::unique_ptr<StatusFrame>, 3> frames_;
-    std::unique_ptr<SkinableButton> command3_, cmdSet_, command2_, command4_, command1_;
-    std::unique_ptr<Panel> panel_;
-    HWND text1_ = nullptr;
-    std::array<HWND, 2> footer_{};
+    std::unique_ptr<SkinFrame> skinFrame_;
+    std::unique_ptr<MenuBar> menuBar_;
+    std::unordered_map<int, HWND> labels_;
+    HWND versionCaption_ = nullptr;
+    std::array<std::unique_ptr<StatusFrame>, 3> channelFrames_;
+    std::unique_ptr<SkinButton> startStopButton_, settingsButton_, smsWindowButton_,
+        testSendButton_, readChatsButton_;
+    std::unique_ptr<SkinPanel> statusPanel_;
+    HWND statusBox_ = nullptr;
+    HWND homePageFooter_ = nullptr;
+    HWND contactMailFooter_ = nullptr;
     std::unique_ptr<PopupMenus> menus_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<Dialogs> dialogs_;

@@ -4,11 +4,11 @@
 #include "ui/forms/Contrast.h"
 #include "ui/forms/SkinSettings.h"
 #include "ui/forms/Styles.h"
-#include "ui/win32/Form1.h"
+#include "ui/win32/MainWindow.h"
 
 namespace pelmo::win32ui {
 
-void Form1::applyStyle(int index, bool byHand) {
+void MainWindow::applyStyle(int index, bool byHand) {
     const int chosen = forms::styleFor(index);
     style_ = chosen;
     const auto folder = skinFolder();
@@ -19,11 +19,11 @@ void Form1::applyStyle(int index, bool byHand) {
     const COLORREF menuFore = colour(skin.menuForeColor);
     const forms::MainWindowColours fixed = forms::mainWindowColours(chosen);
 
-    skinForm_->LoadSkin(folder, back, skin.captionTop, colour(skin.captionColor));
-    for (auto* b :
-         {command3_.get(), cmdSet_.get(), command2_.get(), command4_.get(), command1_.get()})
-        b->LoadSkin(folder, colour(skin.buttonForeColor), back);
-    panel_->DrawPanel(folder, colour(fixed.statusBack));
+    skinFrame_->loadSkin(folder, back, skin.captionTop, colour(skin.captionColor));
+    for (auto* b : {startStopButton_.get(), settingsButton_.get(), smsWindowButton_.get(),
+                    testSendButton_.get(), readChatsButton_.get()})
+        b->loadSkin(folder, colour(skin.buttonForeColor), back);
+    statusPanel_->loadSkin(folder, colour(fixed.statusBack));
     if (fixed.fixedMenu) {
         menuBar_->setColours(colour(fixed.menuBack), colour(fixed.menuFore));
         menus_->setColours(colour(fixed.menuBack), colour(fixed.menuFore));
@@ -34,29 +34,31 @@ void Form1::applyStyle(int index, bool byHand) {
 
     // Labels on the window's background: white, kept readable on it.
     const COLORREF labelFore = forms::ReadableTextColour(fixed.labelFore, back);
-    for (int i : {0, 1}) setChildColours(labels_[static_cast<std::size_t>(i)], labelFore, back);
-    setChildColours(label5_, labelFore, back);
-    for (HWND f : footer_) setChildColours(f, colour(menuFore), back);
+    for (int id : {kVersionLabel, kMonitoringStateLabel})
+        setChildColours(labels_.at(id), labelFore, back);
+    setChildColours(versionCaption_, labelFore, back);
+    for (HWND f : {homePageFooter_, contactMailFooter_}) setChildColours(f, colour(menuFore), back);
     // The SMS and Fetion frames take the style's colours; the QQ frame the skin's.
     for (std::size_t f = 0; f < 3; ++f) {
         const COLORREF frameBack = f < 2 ? colour(fixed.frameBack) : back;
         const COLORREF frameFore =
             forms::ReadableTextColour(f < 2 ? fixed.frameFore : fixed.labelFore, frameBack);
-        frames_[f]->setColours(frameBack, frameFore);
-        for (HWND child = GetWindow(frames_[f]->hwnd(), GW_CHILD); child;
+        channelFrames_[f]->setColours(frameBack, frameFore);
+        for (HWND child = GetWindow(channelFrames_[f]->hwnd(), GW_CHILD); child;
              child = GetWindow(child, GW_HWNDNEXT))
-            frames_[f]->setChildColours(child, frameFore, frameBack);
+            channelFrames_[f]->setChildColours(child, frameFore, frameBack);
     }
-    panel_->setChildColours(text1_, forms::ReadableTextColour(fixed.statusFore, fixed.statusBack),
-                            colour(fixed.statusBack));
+    statusPanel_->setChildColours(statusBox_,
+                                  forms::ReadableTextColour(fixed.statusFore, fixed.statusBack),
+                                  colour(fixed.statusBack));
 
     if (app_) app_->rememberStyle(index, byHand);
     menus_->checkStyle(chosen);
     RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-std::optional<std::pair<COLORREF, COLORREF>> Form1::ownColours() const {
-    return std::make_pair(skinForm_->captionColor(), skinForm_->backColor());
+std::optional<std::pair<COLORREF, COLORREF>> MainWindow::ownColours() const {
+    return std::make_pair(skinFrame_->captionColor(), skinFrame_->backColor());
 }
 
 }  // namespace pelmo::win32ui

@@ -1,4 +1,4 @@
-#include "ui/win32/Form1.h"
+#include "ui/win32/MainWindow.h"
 
 #include <windowsx.h>
 
@@ -19,28 +19,34 @@ constexpr int kFrameTop = 1500;
 constexpr int kFrameWidth = 5130;
 constexpr int kFrameHeight = 2040;
 
+// One row of a channel's status frame: the caption label and the label beside it
+// that shows the value.
 struct FrameRow {
-    int caption;
-    int value;
-    const char* text;
+    int captionId;
+    int valueId;
+    const char* caption;
 };
+using W = MainWindow;
 constexpr FrameRow kFrameRows[3][4] = {
-    {{2, 3, "淘宝账号:"}, {5, 4, "绑定手机号:"}, {8, 9, "可发短信数:"}, {6, 7, "阿里旺旺状态:"}},
-    {{17, 16, "淘宝账号:"},
-     {14, 15, "飞信本地账号:"},
-     {11, 10, "飞信移动账号:"},
-     {13, 12, "飞信本地状态:"}},
-    {{18, 19, "淘宝账号:"},
-     {21, 20, "QQ本地账号:"},
-     {24, 25, "QQ移动账号:"},
-     {22, 23, "QQ本地状态:"}},
+    {{1002, W::kSmsShopAccountLabel, "淘宝账号:"},
+     {1005, W::kBoundPhoneLabel, "绑定手机号:"},
+     {1008, W::kSmsLeftLabel, "可发短信数:"},
+     {1006, W::kClientStateLabel, "阿里旺旺状态:"}},
+    {{1017, W::kFetionShopAccountLabel, "淘宝账号:"},
+     {1014, W::kFetionLocalLabel, "飞信本地账号:"},
+     {1011, W::kFetionRemoteLabel, "飞信移动账号:"},
+     {1013, W::kFetionStateLabel, "飞信本地状态:"}},
+    {{1018, W::kQqShopAccountLabel, "淘宝账号:"},
+     {1021, W::kQqLocalLabel, "QQ本地账号:"},
+     {1024, W::kQqRemoteLabel, "QQ移动账号:"},
+     {1022, W::kQqStateLabel, "QQ本地状态:"}},
 };
 
 // Retries a question that waited for a handler; shows a message box later.
 constexpr UINT_PTR kAskTimer = 5;
 constexpr UINT kTellMessage = WM_APP + 23;
 
-// Timer1..Timer4 and the gate's kinds.
+// The four timers (watch pass, forwarding, relay tick, minute) and the gate's kinds.
 constexpr UINT kIntervals[4] = {5000, 10000, 500, 60000};
 constexpr forms::HandlerGate::Kind kKinds[4] = {
     forms::HandlerGate::Watch, forms::HandlerGate::Forward, forms::HandlerGate::Relay,
@@ -58,7 +64,7 @@ HFONT makeFont(int dpi, double points, int weight = FW_NORMAL) {
 
 }  // namespace
 
-Form1::Form1(std::filesystem::path programFolder) : folder_(std::move(programFolder)) {
+MainWindow::MainWindow(std::filesystem::path programFolder) : folder_(std::move(programFolder)) {
     {
         WindowDc screen(nullptr);
         dpi_ = GetDeviceCaps(screen.get(), LOGPIXELSX);
@@ -75,88 +81,91 @@ Form1::Form1(std::filesystem::path programFolder) : folder_(std::move(programFol
     menus_ = std::make_unique<PopupMenus>(kCommandBase, font_.get());
 }
 
-Form1::~Form1() {
+MainWindow::~MainWindow() {
     for (UINT id = 1; id <= 4; ++id) KillTimer(hwnd(), id);
     version_.reset();
     dialogs_.reset();
     tray_.reset();
 }
 
-RECT Form1::twips(int left, int top, int width, int height) const {
+RECT MainWindow::twips(int left, int top, int width, int height) const {
     const int l = forms::twipsToPixels(left, dpi_);
     const int t = forms::twipsToPixels(top, dpi_);
     return {l, t, l + forms::twipsToPixels(width, dpi_), t + forms::twipsToPixels(height, dpi_)};
 }
 
-HWND Form1::makeLabel(HWND parent, int index, std::string_view text, const RECT& p) {
+HWND MainWindow::makeLabel(HWND parent, int id, std::string_view text, const RECT& p) {
     HWND l = createChild(L"Static", win32::wideFromUtf8(text), SS_LEFT | SS_NOPREFIX, p.left, p.top,
-                         p.right - p.left, p.bottom - p.top, parent, 1000 + index);
+                         p.right - p.left, p.bottom - p.top, parent, id);
     SendMessageW(l, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    if (index >= 0) labels_[static_cast<std::size_t>(index)] = l;
+    if (id != kFixedLabel) labels_[id] = l;
     return l;
 }
 
-void Form1::buildControls() {
-    skinForm_ = std::make_unique<SkinableForm>(*this, "Pelmo", font_.get());
-    skinForm_->onClose([this] { ShowWindow(hwnd(), SW_HIDE); });
+void MainWindow::buildControls() {
+    skinFrame_ = std::make_unique<SkinFrame>(*this, "Pelmo", font_.get());
+    skinFrame_->onClose([this] { ShowWindow(hwnd(), SW_HIDE); });
 
-    menuBar_ = std::make_unique<PullDownMenu>(hwnd(), twips(90, 450, 8020, 330), font_.get());
-    for (const auto caption : forms::kMenuBarCaptions) menuBar_->AddItem(caption);
+    menuBar_ = std::make_unique<MenuBar>(hwnd(), twips(90, 450, 8020, 330), font_.get());
+    for (const auto caption : forms::kMenuBarCaptions) menuBar_->addItem(caption);
     menuBar_->onItemClick([this](int n) { showMenuBarPopup(n); });
 
-    HWND big = makeLabel(hwnd(), 1, "Pelmo状态", twips(240, 900, 5100, 570));
+    HWND big = makeLabel(hwnd(), kMonitoringStateLabel, "Pelmo状态", twips(240, 900, 5100, 570));
     SendMessageW(big, WM_SETFONT, reinterpret_cast<WPARAM>(bigFont_.get()), FALSE);
-    label5_ = makeLabel(hwnd(), -1, "版本:", twips(5520, 1080, 1140, 270));
-    SetWindowLongPtrW(label5_, GWL_STYLE, GetWindowLongPtrW(label5_, GWL_STYLE) | SS_RIGHT);
-    makeLabel(hwnd(), 0, "", twips(6690, 1080, 1260, 270));
+    versionCaption_ = makeLabel(hwnd(), kFixedLabel, "版本:", twips(5520, 1080, 1140, 270));
+    SetWindowLongPtrW(versionCaption_, GWL_STYLE,
+                      GetWindowLongPtrW(versionCaption_, GWL_STYLE) | SS_RIGHT);
+    makeLabel(hwnd(), kVersionLabel, "", twips(6690, 1080, 1260, 270));
 
     // Every channel's frame stands exactly where the SMS frame is; only one shows.
     for (std::size_t f = 0; f < 3; ++f) {
-        frames_[f] = std::make_unique<StatusFrame>(
+        channelFrames_[f] = std::make_unique<StatusFrame>(
             hwnd(), "状态", twips(kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight), font_.get());
         int top = 330;
         for (const FrameRow& row : kFrameRows[f]) {
-            makeLabel(frames_[f]->hwnd(), row.caption, row.text, twips(180, top, 1650, 300));
-            makeLabel(frames_[f]->hwnd(), row.value, "", twips(1860, top, 3120, 300));
+            makeLabel(channelFrames_[f]->hwnd(), row.captionId, row.caption,
+                      twips(180, top, 1650, 300));
+            makeLabel(channelFrames_[f]->hwnd(), row.valueId, "", twips(1860, top, 3120, 300));
             top += 420;
         }
-        if (f > 0) ShowWindow(frames_[f]->hwnd(), SW_HIDE);
+        if (f > 0) ShowWindow(channelFrames_[f]->hwnd(), SW_HIDE);
     }
 
     const auto button = [this](const char* caption, int top) {
-        return std::make_unique<SkinableButton>(hwnd(), caption, twips(5550, top, 2400, 450),
-                                                font_.get());
+        return std::make_unique<SkinButton>(hwnd(), caption, twips(5550, top, 2400, 450),
+                                            font_.get());
     };
-    command3_ = button("启动Pelmo监视", 1620);
-    cmdSet_ = button("参数设置", 2130);
-    command2_ = button("显示短信窗口", 2640);
-    command4_ = button("试发短信", 3150);
+    startStopButton_ = button("启动Pelmo监视", 1620);
+    settingsButton_ = button("参数设置", 2130);
+    smsWindowButton_ = button("显示短信窗口", 2640);
+    testSendButton_ = button("试发短信", 3150);
     // Reads every chat once; it lies beyond the right edge and is never seen.
-    command1_ = button("Command1", 1620);
-    SetWindowPos(command1_->hwnd(), nullptr, forms::twipsToPixels(8400, dpi_),
+    readChatsButton_ = button("Command1", 1620);
+    SetWindowPos(readChatsButton_->hwnd(), nullptr, forms::twipsToPixels(8400, dpi_),
                  forms::twipsToPixels(1620, dpi_), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    command3_->onClick([this] { runClick([this] { app_->ToggleMonitoring(); }); });
-    cmdSet_->onClick([this] { runCommand(forms::MenuCommand::Settings); });
-    command2_->onClick([this] { runClick([this] { app_->command2Click(); }); });
-    command4_->onClick([this] { runClick([this] { app_->command4Click(); }); });
-    command1_->onClick([this] { runClick([this] { app_->command1Click(); }); });
+    startStopButton_->onClick([this] { runClick([this] { app_->toggleMonitoring(); }); });
+    settingsButton_->onClick([this] { runCommand(forms::MenuCommand::Settings); });
+    smsWindowButton_->onClick([this] { runClick([this] { app_->toggleSmsWindow(); }); });
+    testSendButton_->onClick([this] { runClick([this] { app_->sendTestText(); }); });
+    readChatsButton_->onClick([this] { runClick([this] { app_->readAllChats(); }); });
 
-    panel_ = std::make_unique<Panel>(hwnd(), twips(210, 3660, 7740, 2760));
+    statusPanel_ = std::make_unique<SkinPanel>(hwnd(), twips(210, 3660, 7740, 2760));
     RECT inside{};
-    GetClientRect(panel_->hwnd(), &inside);
-    const int frame = panel_->frameWidth() + 4;
-    text1_ = createChild(
+    GetClientRect(statusPanel_->hwnd(), &inside);
+    const int frame = statusPanel_->frameWidth() + 4;
+    statusBox_ = createChild(
         L"Edit", L"", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | ES_NOHIDESEL,
-        frame, frame, inside.right - 2 * frame, inside.bottom - 2 * frame, panel_->hwnd(), 2000);
-    SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        frame, frame, inside.right - 2 * frame, inside.bottom - 2 * frame, statusPanel_->hwnd(),
+        2000);
+    SendMessageW(statusBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     // The status box keeps many lines; the default limit is 32K characters.
-    SendMessageW(text1_, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(statusBox_, EM_SETLIMITTEXT, 0, 0);
 
-    footer_[0] = makeLabel(hwnd(), -1, "", twips(540, 6525, 3300, 300));
-    footer_[1] = makeLabel(hwnd(), -1, "", twips(4500, 6525, 3300, 300));
+    homePageFooter_ = makeLabel(hwnd(), kFixedLabel, "", twips(540, 6525, 3300, 300));
+    contactMailFooter_ = makeLabel(hwnd(), kFixedLabel, "", twips(4500, 6525, 3300, 300));
 }
 
-void Form1::registerHandlers() {
+void MainWindow::registerHandlers() {
     on(WM_ERASEBKGND, [](WPARAM, LPARAM) { return 1; });
     on(WM_PAINT, [this](WPARAM, LPARAM) {
         PaintDc paint(hwnd());
@@ -165,7 +174,7 @@ void Form1::registerHandlers() {
         MemoryDc mem(paint.get());
         Bitmap buffer(CreateCompatibleBitmap(paint.get(), r.right, r.bottom));
         Selection keep(mem.get(), buffer.get());
-        skinForm_->paint(mem.get());
+        skinFrame_->paint(mem.get());
         BitBlt(paint.get(), 0, 0, r.right, r.bottom, mem.get(), 0, 0, SRCCOPY);
         return 0;
     });
@@ -182,8 +191,9 @@ void Form1::registerHandlers() {
         return 0;
     });
     on(WM_MOUSEMOVE, [this](WPARAM, LPARAM) {
-        for (auto* b : {command3_.get(), cmdSet_.get(), command2_.get(), command4_.get()})
-            b->Refresh();
+        for (auto* b : {startStopButton_.get(), settingsButton_.get(), smsWindowButton_.get(),
+                        testSendButton_.get()})
+            b->dropHover();
         return 0;
     });
     on(WM_TIMER, [this](WPARAM id, LPARAM) {
@@ -207,10 +217,10 @@ void Form1::registerHandlers() {
     });
     on(WM_COMMAND, [this](WPARAM w, LPARAM) {
         const UINT id = LOWORD(w);
-        if (id == PopupMenus::kTrayDog) {
-            runClick([this] { app_->ToggleMonitoring(); });
+        if (id == PopupMenus::kTrayMonitoring) {
+            runClick([this] { app_->toggleMonitoring(); });
         } else if (id == PopupMenus::kTrayExit) {
-            ExitApp();
+            confirmExit();
         } else if (id > kCommandBase &&
                    id <= kCommandBase + static_cast<UINT>(forms::MenuCommand::About)) {
             runCommand(static_cast<forms::MenuCommand>(id - kCommandBase));
@@ -255,33 +265,33 @@ void Form1::registerHandlers() {
     on(VersionRequest::kDoneMessage, [this](WPARAM w, LPARAM) {
         if (version_) {
             if (auto line = version_->take(static_cast<unsigned>(w)))
-                runClick([this, text = *line] { app_->showstatus(text); });
+                runClick([this, text = *line] { app_->showStatus(text); });
         }
         return 0;
     });
 }
 
-void Form1::attach(shell::Application* app) { app_ = app; }
+void MainWindow::attach(shell::Application* app) { app_ = app; }
 
-void Form1::start() {
-    // 3. The timers; their first ticks come after start-up (Timer4 runs from here too).
+void MainWindow::start() {
+    // The timers first; their first ticks come after start-up.
     for (UINT i = 0; i < 4; ++i) SetTimer(hwnd(), i + 1, kIntervals[i], nullptr);
-    // 4. Empty caption, 8200 x 7000 twips.
+    // An empty caption: the skin's caption bar shows the title.
     SetWindowTextW(hwnd(), L"");
-    // 2, 6-12: labels, store, version, stored style, settings, switch, startupPass.
+    // The core's start-up: store, version, stored style, settings, the start-up switch.
     gate_.run(forms::HandlerGate::Click,
               [this] { app_->startUp([this] { applyStyle(app_->storedStyle(), false); }); });
     const forms::MakerAddresses addresses(app_->storedValues());
-    setWindowText(footer_[0], addresses.homePage());
-    setWindowText(footer_[1], addresses.contactMail());
-    // 13. Tray icon and tooltip.
+    setWindowText(homePageFooter_, addresses.homePage());
+    setWindowText(contactMailFooter_, addresses.contactMail());
+    // The tray icon with its tooltip.
     HICON icon = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd(), GCLP_HICON));
     tray_ = std::make_unique<TrayIcon>(hwnd(), kTrayMessage, icon, L"Pelmo-淘宝旺旺伙伴");
     version_ = std::make_unique<VersionRequest>(
         hwnd(),
         forms::OwnVersion{shell::kVersionMajor, shell::kVersionMinor, shell::kVersionRevision});
     dialogs_ = std::make_unique<Dialogs>(*this);
-    // 14. Centred on the screen, then shown.
+    // Centred on the screen, then shown.
     RECT r{};
     GetWindowRect(hwnd(), &r);
     const int w = r.right - r.left;
@@ -294,12 +304,12 @@ void Form1::start() {
     runAsking([this] { app_->showStartUpNotices(); });
 }
 
-void Form1::runClick(const std::function<void()>& fn) {
+void MainWindow::runClick(const std::function<void()>& fn) {
     if (!app_ || ending_) return;
     gate_.run(forms::HandlerGate::Click, fn);
 }
 
-void Form1::onTimer(int id) {
+void MainWindow::onTimer(int id) {
     if (!app_ || ending_ || id < 1 || id > 4) return;
     shell::Application* app = app_;
     gate_.run(kKinds[id - 1], [app, id] {
@@ -320,7 +330,7 @@ void Form1::onTimer(int id) {
     });
 }
 
-void Form1::showMenuBarPopup(int n) {
+void MainWindow::showMenuBarPopup(int n) {
     forms::TwipsPoint offset;
     if (!forms::PopupOffset(n, offset)) return;
     RECT bar{};
@@ -333,12 +343,12 @@ void Form1::showMenuBarPopup(int n) {
     if (chosen) PostMessageW(hwnd(), WM_COMMAND, chosen, 0);
 }
 
-void Form1::showTrayMenu(POINT screen) {
+void MainWindow::showTrayMenu(POINT screen) {
     const UINT chosen = menus_->track(menus_->tray(), hwnd(), screen);
     if (chosen) PostMessageW(hwnd(), WM_COMMAND, chosen, 0);
 }
 
-void Form1::toggleVisible() {
+void MainWindow::toggleVisible() {
     if (IsWindowVisible(hwnd())) {
         ShowWindow(hwnd(), SW_HIDE);
         return;
@@ -348,7 +358,7 @@ void Form1::toggleVisible() {
     SetFocus(hwnd());
 }
 
-void Form1::runAsking(std::function<void()> fn) {
+void MainWindow::runAsking(std::function<void()> fn) {
     if (!app_ || ending_) return;
     if (gate_.busy()) {
         asking_.push_back(std::move(fn));
@@ -358,25 +368,25 @@ void Form1::runAsking(std::function<void()> fn) {
     fn();
 }
 
-void Form1::tellLater(std::string text) {
+void MainWindow::tellLater(std::string text) {
     told_.push_back(std::move(text));
     PostMessageW(hwnd(), kTellMessage, 0, 0);
 }
 
-bool Form1::ExitApp() {
+bool MainWindow::confirmExit() {
     runAsking([this] {
-        if (app_->ExitApp()) end();
+        if (app_->confirmExit()) end();
     });
     return ending_;
 }
 
-void Form1::endSession() {
+void MainWindow::endSession() {
     // The counters are saved at every orderly end, not only the confirmed exit.
-    if (app_ && !ending_) gate_.run(forms::HandlerGate::Click, [this] { app_->EndSession(); });
+    if (app_ && !ending_) gate_.run(forms::HandlerGate::Click, [this] { app_->endSession(); });
     end();
 }
 
-void Form1::end() {
+void MainWindow::end() {
     if (ending_) return;
     ending_ = true;
     for (UINT id = 1; id <= 5; ++id) KillTimer(hwnd(), id);
@@ -386,7 +396,7 @@ void Form1::end() {
     PostQuitMessage(0);
 }
 
-std::filesystem::path Form1::skinFolder() const {
+std::filesystem::path MainWindow::skinFolder() const {
     return folder_ / "Skins" / std::string(forms::styleName(style_));
 }
 

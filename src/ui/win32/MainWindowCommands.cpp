@@ -2,12 +2,12 @@
 #include "shell/Application.h"
 #include "ui/forms/MakerAddresses.h"
 #include "ui/win32/Dialogs.h"
-#include "ui/win32/Form1.h"
+#include "ui/win32/MainWindow.h"
 #include "ui/win32/VersionRequest.h"
 
 namespace pelmo::win32ui {
 
-void Form1::runCommand(forms::MenuCommand command) {
+void MainWindow::runCommand(forms::MenuCommand command) {
     if (!app_ || ending_) return;
     using C = forms::MenuCommand;
     if (const int style = forms::StyleOfCommand(command); style >= 0) {
@@ -19,7 +19,7 @@ void Form1::runCommand(forms::MenuCommand command) {
             dialogs_->showSettings();
             break;
         case C::Exit:
-            ExitApp();
+            confirmExit();
             break;
         case C::Report:
             dialogs_->showReport();
@@ -57,7 +57,7 @@ void Form1::runCommand(forms::MenuCommand command) {
         case C::Version: {
             const auto url = forms::MakerAddresses(app_->storedValues()).versionQueryUrl();
             if (!url) {
-                runClick([this] { app_->showstatus("未设置版本服务地址，无法检查新版本。"); });
+                runClick([this] { app_->showStatus("未设置版本服务地址，无法检查新版本。"); });
             } else {
                 version_->start(*url);
             }
