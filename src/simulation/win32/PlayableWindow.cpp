@@ -1,6 +1,7 @@
 #include "simulation/win32/PlayableWindow.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/win32/AnsiText.h"
@@ -9,7 +10,6 @@ namespace pelmo::sim {
 
 using win32ui::createChild;
 using win32ui::PaintDc;
-using win32ui::WindowDc;
 using win32ui::windowText;
 
 namespace {
@@ -50,11 +50,7 @@ void scrollToEnd(HWND edit) {
 PlayableWindow::PlayableWindow(Playground& playground)
     : playground_(playground), pace_(playground.world().desktop()) {
     registerClass(kClass);
-    int dpi = 96;
-    {
-        WindowDc screen(nullptr);
-        dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
-    }
+    const int dpi = win32ui::screenDpi();
     LOGFONTW lf{};
     lf.lfHeight = -MulDiv(9, dpi, 72);
     lf.lfCharSet = GB2312_CHARSET;
@@ -68,10 +64,7 @@ PlayableWindow::PlayableWindow(Playground& playground)
     create(kClass, L"模拟桌面 - Pelmo 试用", style, WS_EX_CONTROLPARENT, CW_USEDEFAULT,
            CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr);
 
-    on(WM_COMMAND, [this](WPARAM w, LPARAM) {
-        onCommand(LOWORD(w), HIWORD(w));
-        return 0;
-    });
+    handleCommands();
     on(WM_TIMER, [this](WPARAM id, LPARAM) {
         onTimer(id);
         return 0;
@@ -110,11 +103,7 @@ PlayableWindow::~PlayableWindow() {
 }
 
 void PlayableWindow::build() {
-    int dpi = 96;
-    {
-        WindowDc screen(nullptr);
-        dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
-    }
+    const int dpi = win32ui::screenDpi();
     struct Row {
         const wchar_t* cls;
         const wchar_t* text;
@@ -191,56 +180,71 @@ void PlayableWindow::showBeside(HWND main) {
     SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-void PlayableWindow::onCommand(int id, int code) {
-    auto text = [this](int control) { return win32::utf8FromWide(windowText(item(control))); };
-    switch (id) {
-        case IDOK: {
-            // Enter in a text box sends it, as its button does.
-            const int focus = GetDlgCtrlID(GetFocus());
-            if (focus == kCustomerText) onCommand(kCustomerSend, BN_CLICKED);
-            if (focus == kPhoneReply) onCommand(kReplySms, BN_CLICKED);
-            if (focus == kCustomerName) onCommand(kOpenChat, BN_CLICKED);
-            return;
-        }
-        case kClientSwitch:
-            playground_.setClientSwitch(SendMessageW(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED);
-            break;
-        case kFetionSwitch:
-            playground_.setFetionSwitch(SendMessageW(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED);
-            break;
-        case kOpenChat: {
-            const std::string opened = playground_.openChat(text(kCustomerName));
-            if (opened.empty()) return;
-            SetWindowTextW(item(kCustomerName), L"");
-            refresh();
-            const std::wstring name = wide(opened);
-            const LRESULT at =
-                SendMessageW(item(kChatList), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>(name.c_str()));
-            if (at != LB_ERR) SendMessageW(item(kChatList), LB_SETCURSEL, at, 0);
-            break;
-        }
-        case kCloseChat:
-            playground_.closeChat(selectedCustomer());
-            break;
-        case kCustomerSend: {
-            const bool offline = SendMessageW(item(kOffline), BM_GETCHECK, 0, 0) == BST_CHECKED;
-            if (!playground_.customerSays(selectedCustomer(), text(kCustomerText), offline)) return;
-            SetWindowTextW(item(kCustomerText), L"");
-            break;
-        }
-        case kReplySms:
-        case kReplyFetion:
-            if (!playground_.reply(text(kPhoneReply), id == kReplySms)) return;
+void PlayableWindow::handleCommands() {
+    // An action that changed something brings the window up to date.
+    const auto act = [this](int id, std::function<bool()> action) {
+        onCommand(id, [this, action = std::move(action)](int) {
+            if (action()) refresh();
+        });
+    };
+    act(kClientSwitch, [this] {
+        playground_.setClientSwitch(checked(kClientSwitch));
+        return true;
+    });
+    act(kFetionSwitch, [this] {
+        playground_.setFetionSwitch(checked(kFetionSwitch));
+        return true;
+    });
+    act(kOpenChat, [this] { return openChat(); });
+    act(kCloseChat, [this] {
+        playground_.closeChat(selectedCustomer());
+        return true;
+    });
+    act(kCustomerSend, [this] {
+        if (!playground_.customerSays(selectedCustomer(), text(kCustomerText), checked(kOffline)))
+            return false;
+        SetWindowTextW(item(kCustomerText), L"");
+        return true;
+    });
+    for (const int id : {kReplySms, kReplyFetion}) {
+        act(id, [this, id] {
+            if (!playground_.reply(text(kPhoneReply), id == kReplySms)) return false;
             SetWindowTextW(item(kPhoneReply), L"");
-            break;
-        case kChatList:
-            if (code != LBN_SELCHANGE) return;
-            break;
-        default:
-            return;
+            return true;
+        });
     }
+    onCommand(kChatList, [this](int code) {
+        if (code == LBN_SELCHANGE) refresh();
+    });
+    // Enter in a text box does what its button does.
+    onCommand(IDOK, [this](int) {
+        const int focus = GetDlgCtrlID(GetFocus());
+        const int button = focus == kCustomerText   ? kCustomerSend
+                           : focus == kPhoneReply   ? kReplySms
+                           : focus == kCustomerName ? kOpenChat
+                                                    : 0;
+        if (button)
+            SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(item(button)));
+    });
+}
+
+bool PlayableWindow::openChat() {
+    const std::string opened = playground_.openChat(text(kCustomerName));
+    if (opened.empty()) return false;
+    SetWindowTextW(item(kCustomerName), L"");
     refresh();
+    const std::wstring name = wide(opened);
+    const LRESULT at = SendMessageW(item(kChatList), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(name.c_str()));
+    if (at != LB_ERR) SendMessageW(item(kChatList), LB_SETCURSEL, at, 0);
+    return true;
+}
+
+std::string PlayableWindow::text(int id) const { return win32::utf8FromWide(windowText(item(id))); }
+
+bool PlayableWindow::checked(int id) const {
+    return SendMessageW(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void PlayableWindow::onTimer(UINT_PTR id) {

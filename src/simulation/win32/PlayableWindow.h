@@ -59,7 +59,11 @@ class PlayableWindow : public win32ui::Window {
 
   private:
     void build();
-    void onCommand(int id, int code);
+    void handleCommands();
+    // Opens the chat named in its box (a free name when empty) and selects it.
+    bool openChat();
+    std::string text(int id) const;
+    bool checked(int id) const;
     void onTimer(UINT_PTR id);
     void playDue();
     std::string selectedCustomer() const;

@@ -69,31 +69,46 @@ constexpr int kCloseButton = 900;
 
 Dialogs::~Dialogs() = default;
 
-bool Dialogs::front(Kind kind) {
-    if (!open_[kind]) return false;
-    open_[kind]->showCentred();
-    return true;
-}
-
-void Dialogs::closedLater(Kind kind) {
-    // Destroyed from the main window's message loop, never inside its own handler.
-    open_[kind]->onClosed([this, kind] {
-        if (kind == About) EnableWindow(form_.hwnd(), TRUE);
-        PostMessageW(form_.hwnd(), kClosedMessage, kind, 0);
+DialogWindow* Dialogs::open(Kind kind, std::unique_ptr<DialogWindow> (Dialogs::*make)()) {
+    if (open_[kind]) {
+        open_[kind]->showCentred();
+        return open_[kind].get();
+    }
+    open_[kind] = (this->*make)();
+    DialogWindow* dialog = open_[kind].get();
+    const bool modal = kind == About;
+    dialog->onClosed([this, kind, modal] {
+        if (modal) EnableWindow(main_.hwnd(), TRUE);
+        PostMessageW(main_.hwnd(), kClosedMessage, kind, 0);
     });
+    // Modal: the main window takes no input until the box is closed.
+    if (modal) EnableWindow(main_.hwnd(), FALSE);
+    dialog->showCentred();
+    return dialog;
 }
 
 void Dialogs::release(WPARAM kind) {
     if (kind < kKinds && open_[kind] && !IsWindowVisible(open_[kind]->hwnd())) open_[kind].reset();
 }
 
-DialogWindow* Dialogs::showSettings() {
-    if (front(Settings)) return open_[Settings].get();
-    auto d = std::make_unique<DialogWindow>(form_.hwnd(), "参数设置", 7500, 6400,
-                                            form_.skinFolder(), form_.font());
-    d->build(kSettings);
-    d->skin(form_.skinFolder());
-    const shell::AccountForm v = form_.application()->accountForm();
+DialogWindow* Dialogs::showSettings() { return open(Settings, &Dialogs::makeSettings); }
+DialogWindow* Dialogs::showAdFilter() { return open(AdFilter, &Dialogs::makeAdFilter); }
+DialogWindow* Dialogs::showReport() { return open(Report, &Dialogs::makeReport); }
+DialogWindow* Dialogs::showAbout() { return open(About, &Dialogs::makeAbout); }
+
+std::unique_ptr<DialogWindow> Dialogs::makeDialog(std::string_view title, int widthTwips,
+                                                  int heightTwips,
+                                                  std::span<const ControlSpec> controls) {
+    auto d =
+        std::make_unique<DialogWindow>(main_.hwnd(), title, widthTwips, heightTwips, main_.font());
+    d->build(controls);
+    d->skin(main_.skinFolder());
+    return d;
+}
+
+std::unique_ptr<DialogWindow> Dialogs::makeSettings() {
+    auto d = makeDialog("参数设置", 7500, 6400, kSettings);
+    const shell::AccountForm v = main_.application()->accountForm();
     d->setText(kShopAccountBox, v.taobaoid);
     d->setChecked(kMonitorOnStartBox, v.monitorOnStart.value_or(false));
     d->setChecked(kNotifyOwnerBox, v.notifyOwner);
@@ -122,29 +137,24 @@ DialogWindow* Dialogs::showSettings() {
     for (const auto& p : pictures) {
         d->keep(std::make_unique<ToolStripPicture>(d->control(kSmsChannelFrame),
                                                    d->twips(p.left, 660, p.width, 450), p.service,
-                                                   form_.font()));
+                                                   main_.font()));
     }
-    // The option buttons tell their parent when they are clicked.
-    dialog->on(WM_COMMAND, [dialog, showFrame](WPARAM w, LPARAM l) {
-        const int id = LOWORD(w);
-        if (id == kSmsChannelOption || id == kFetionChannelOption) {
+    // A click on one of the two offered channels shows its frame.
+    for (const int option : {kSmsChannelOption, kFetionChannelOption}) {
+        d->onCommand(option, [dialog, showFrame](int) {
             // The hidden option is no member of the visible pair's group.
             dialog->setChecked(kQqChannelOption, false);
             showFrame();
-        }
-        return DefWindowProcW(dialog->hwnd(), WM_COMMAND, w, l);
-    });
+        });
+    }
     d->onButton(kSaveButton, [this] { saveSettings(); });
-    d->onButton(kExitButton, [dialog] { dialog->close(); });
-    open_[Settings] = std::move(d);
-    closedLater(Settings);
-    dialog->showCentred();
-    return dialog;
+    d->closeOn(kExitButton);
+    return d;
 }
 
 void Dialogs::saveSettings() {
     DialogWindow* d = open_[Settings].get();
-    shell::Application* app = form_.application();
+    shell::Application* app = main_.application();
     if (!d || !app) return;
     shell::AccountForm v;
     v.taobaoid = d->text(kShopAccountBox);
@@ -158,15 +168,14 @@ void Dialogs::saveSettings() {
     v.fetionlocal = d->text(kFetionLocalBox);
     v.fetionremote = d->text(kFetionRemoteBox);
     // The box comes after the save, so the relay goes on while it is open.
-    MainWindow& form = form_;
-    form_.gate().run(forms::HandlerGate::Click, [app, v, &form] {
+    MainWindow& main = main_;
+    main_.gate().run(forms::HandlerGate::Click, [app, v, &main] {
         const shell::SettingsOutcome outcome = app->saveAccountForm(v);
-        form.tellLater(outcome.ok() ? std::string("参数设置成功!") : outcome.message());
+        main.tellLater(outcome.ok() ? std::string("参数设置成功!") : outcome.message());
     });
 }
 
-DialogWindow* Dialogs::showAdFilter() {
-    if (front(AdFilter)) return open_[AdFilter].get();
+std::unique_ptr<DialogWindow> Dialogs::makeAdFilter() {
     static constexpr ControlSpec kAdFilter[] = {
         {K::Frame, 200, "", 480, 720, 7110, 4200},
         {K::CheckBox, D::kLongAdBox, "过滤超过", 480, 720, 1500, 360, 200},
@@ -177,43 +186,33 @@ DialogWindow* Dialogs::showAdFilter() {
         {K::Button, D::kSaveButton, "保存", 2100, 5300, 1400, 420},
         {K::Button, D::kExitButton, "退出", 4560, 5300, 1400, 420},
     };
-    auto d = std::make_unique<DialogWindow>(form_.hwnd(), "广告过滤设置", 8070, 6400,
-                                            form_.skinFolder(), form_.font());
-    d->build(kAdFilter);
-    d->skin(form_.skinFolder());
-    const shell::AdFilterForm v = form_.application()->adFilterForm();
+    auto d = makeDialog("广告过滤设置", 8070, 6400, kAdFilter);
+    const shell::AdFilterForm v = main_.application()->adFilterForm();
     d->setChecked(kLongAdBox, v.longAd);
     d->setText(kLongAdLengthBox, v.length);
     d->setChecked(kOfflineMsgBox, v.offlineMsg);
-    DialogWindow* dialog = d.get();
     d->onButton(kSaveButton, [this] { saveAdFilter(); });
-    d->onButton(kExitButton, [dialog] { dialog->close(); });
-    open_[AdFilter] = std::move(d);
-    closedLater(AdFilter);
-    dialog->showCentred();
-    return dialog;
+    d->closeOn(kExitButton);
+    return d;
 }
 
 void Dialogs::saveAdFilter() {
     DialogWindow* d = open_[AdFilter].get();
-    shell::Application* app = form_.application();
+    shell::Application* app = main_.application();
     if (!d || !app) return;
     shell::AdFilterForm v;
     v.longAd = d->checked(kLongAdBox);
     v.length = d->text(kLongAdLengthBox);
     v.offlineMsg = d->checked(kOfflineMsgBox);
-    MainWindow& form = form_;
-    form_.gate().run(forms::HandlerGate::Click, [app, v, &form] {
+    MainWindow& main = main_;
+    main_.gate().run(forms::HandlerGate::Click, [app, v, &main] {
         const shell::SettingsOutcome outcome = app->saveAdFilterForm(v);
-        if (!outcome.ok()) form.tellLater(outcome.message());
+        if (!outcome.ok()) main.tellLater(outcome.message());
     });
 }
 
-DialogWindow* Dialogs::showReport() {
-    if (front(Report)) return open_[Report].get();
-    auto d = std::make_unique<DialogWindow>(form_.hwnd(), "使用报告", 10350, 7290,
-                                            form_.skinFolder(), form_.font());
-    const store::UsageCounters& c = form_.application()->counters();
+std::unique_ptr<DialogWindow> Dialogs::makeReport() {
+    const store::UsageCounters& c = main_.application()->counters();
     struct Group {
         const char* title;
         const store::CounterGroup* counters;
@@ -246,14 +245,13 @@ DialogWindow* Dialogs::showReport() {
         ++frameId;
     }
     specs.push_back({K::Button, kCloseButton, "关闭", (10350 - 1400) / 2, 6480, 1400, 420});
-    d->build(specs);
+    auto d = makeDialog("使用报告", 10350, 7290, specs);
     for (int f = 300; f < frameId; ++f) {
         for (int row = 0; row < 4; ++row) {
             HWND value = d->control(f * 10 + row);
             SetWindowLongPtrW(value, GWL_STYLE, GetWindowLongPtrW(value, GWL_STYLE) | SS_RIGHT);
         }
     }
-    d->skin(form_.skinFolder());
     DialogWindow* dialog = d.get();
     // Green lines between the totals and the month and day groups.
     d->onPainted([dialog](HDC dc) {
@@ -262,16 +260,12 @@ DialogWindow* Dialogs::showReport() {
         fillRect(dc, {across.left, across.top, across.right, across.top + 5}, RGB(0, 128, 0));
         fillRect(dc, {down.left - 2, down.top, down.left + 3, down.bottom}, RGB(0, 128, 0));
     });
-    d->onButton(kCloseButton, [dialog] { dialog->close(); });
-    open_[Report] = std::move(d);
-    closedLater(Report);
-    dialog->showCentred();
-    return dialog;
+    d->closeOn(kCloseButton);
+    return d;
 }
 
-DialogWindow* Dialogs::showAbout() {
-    if (front(About)) return open_[About].get();
-    shell::Application* app = form_.application();
+std::unique_ptr<DialogWindow> Dialogs::makeAbout() {
+    shell::Application* app = main_.application();
     const forms::MakerAddresses addresses(app->storedValues());
     const std::string version = "Pelmo" + shell::versionText();
     const std::string mail = "写信给作者：" + addresses.contactMail();
@@ -284,16 +278,13 @@ DialogWindow* Dialogs::showAbout() {
         {K::Label, kHomePageLink, home, 600, 2220, 5700, 330},
         {K::Button, kCloseButton, "关闭", (6600 - 1400) / 2, 3120, 1400, 420},
     };
-    auto d = std::make_unique<DialogWindow>(form_.hwnd(), "关于", 6600, 3900, form_.skinFolder(),
-                                            form_.font());
-    d->build(specs);
-    d->skin(form_.skinFolder());
+    auto d = makeDialog("关于", 6600, 3900, specs);
     DialogWindow* dialog = d.get();
     // The version large and bold; the links underlined, with a hand over them, and
     // a click opens them through the host (web pages and mail only).
     if (!titleFont_ || !linkFont_) {
         LOGFONTW lf{};
-        GetObjectW(form_.font(), sizeof lf, &lf);
+        GetObjectW(main_.font(), sizeof lf, &lf);
         LOGFONTW title = lf;
         title.lfHeight = lf.lfHeight * 8 / 5;
         title.lfWeight = FW_BOLD;
@@ -310,20 +301,15 @@ DialogWindow* Dialogs::showAbout() {
         HWND label = d->control(id);
         SetWindowLongPtrW(label, GWL_STYLE, GetWindowLongPtrW(label, GWL_STYLE) | SS_NOTIFY);
         SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), FALSE);
+        d->onCommand(id, [this, link](int code) {
+            if (code != STN_CLICKED) return;
+            shell::Application* a = main_.application();
+            if (!a) return;
+            if (const auto target = forms::MakerAddresses(a->storedValues()).linkTarget(link))
+                a->host().openUrl(*target);
+        });
     }
-    dialog->on(WM_COMMAND, [this, dialog, links](WPARAM w, LPARAM l) {
-        if (HIWORD(w) == STN_CLICKED) {
-            for (const auto& [id, link] : links) {
-                if (LOWORD(w) != id) continue;
-                shell::Application* a = form_.application();
-                if (!a) break;
-                if (const auto target = forms::MakerAddresses(a->storedValues()).linkTarget(link))
-                    a->host().openUrl(*target);
-            }
-        }
-        return DefWindowProcW(dialog->hwnd(), WM_COMMAND, w, l);
-    });
-    dialog->on(WM_SETCURSOR, [dialog, links](WPARAM w, LPARAM l) {
+    d->on(WM_SETCURSOR, [dialog, links](WPARAM w, LPARAM l) {
         for (const auto& [id, link] : links) {
             if (reinterpret_cast<HWND>(w) == dialog->control(id)) {
                 SetCursor(LoadCursorW(nullptr, IDC_HAND));
@@ -332,13 +318,8 @@ DialogWindow* Dialogs::showAbout() {
         }
         return DefWindowProcW(dialog->hwnd(), WM_SETCURSOR, w, l);
     });
-    d->onButton(kCloseButton, [dialog] { dialog->close(); });
-    open_[About] = std::move(d);
-    closedLater(About);
-    // Modal: the main window takes no input until the box is closed.
-    EnableWindow(form_.hwnd(), FALSE);
-    dialog->showCentred();
-    return dialog;
+    d->closeOn(kCloseButton);
+    return d;
 }
 
 }  // namespace pelmo::win32ui

@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "ui/win32/DialogWindow.h"
 #include "ui/win32/Gdi.h"
@@ -24,7 +26,7 @@ class Dialogs {
     static constexpr UINT kClosedMessage = WM_APP + 22;
     enum Kind : WPARAM { Settings, AdFilter, Report, About, kKinds };
 
-    explicit Dialogs(MainWindow& form) : form_(form) {}
+    explicit Dialogs(MainWindow& main) : main_(main) {}
     ~Dialogs();
 
     DialogWindow* showSettings();
@@ -63,12 +65,23 @@ class Dialogs {
     enum AboutId { kAboutVersionLabel = 401, kMailLink, kForumLink, kHomePageLink };
 
   private:
-    bool front(Kind kind);
-    void closedLater(Kind kind);
+    // The one way a dialog opens: the one of that kind that is open comes to the
+    // front; else make builds it, and it shows centred (the about box holding the
+    // main window while it is open). Closed, it is destroyed from the main
+    // window's message loop, never inside its own handler.
+    DialogWindow* open(Kind kind, std::unique_ptr<DialogWindow> (Dialogs::*make)());
+    // A dialog in the current style with its controls.
+    std::unique_ptr<DialogWindow> makeDialog(std::string_view title, int widthTwips,
+                                             int heightTwips,
+                                             std::span<const ControlSpec> controls);
+    std::unique_ptr<DialogWindow> makeSettings();
+    std::unique_ptr<DialogWindow> makeAdFilter();
+    std::unique_ptr<DialogWindow> makeReport();
+    std::unique_ptr<DialogWindow> makeAbout();
     void saveSettings();
     void saveAdFilter();
 
-    MainWindow& form_;
+    MainWindow& main_;
     std::unique_ptr<DialogWindow> open_[kKinds];
     Font titleFont_, linkFont_;
 };

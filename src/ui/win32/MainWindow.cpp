@@ -42,16 +42,6 @@ constexpr FrameRow kFrameRows[3][4] = {
      {1022, W::kQqStateLabel, "QQ本地状态:"}},
 };
 
-// Retries a question that waited for a handler; shows a message box later.
-constexpr UINT_PTR kAskTimer = 5;
-constexpr UINT kTellMessage = WM_APP + 23;
-
-// The four timers (watch pass, forwarding, relay tick, minute) and the gate's kinds.
-constexpr UINT kIntervals[4] = {5000, 10000, 500, 60000};
-constexpr forms::HandlerGate::Kind kKinds[4] = {
-    forms::HandlerGate::Watch, forms::HandlerGate::Forward, forms::HandlerGate::Relay,
-    forms::HandlerGate::Minute};
-
 HFONT makeFont(int dpi, double points, int weight = FW_NORMAL) {
     LOGFONTW lf{};
     lf.lfHeight = -static_cast<LONG>(points * dpi / 72.0 + 0.5);
@@ -65,18 +55,16 @@ HFONT makeFont(int dpi, double points, int weight = FW_NORMAL) {
 }  // namespace
 
 MainWindow::MainWindow(std::filesystem::path programFolder) : folder_(std::move(programFolder)) {
-    {
-        WindowDc screen(nullptr);
-        dpi_ = GetDeviceCaps(screen.get(), LOGPIXELSX);
-    }
-    font_.reset(makeFont(dpi_, 9));
-    bigFont_.reset(makeFont(dpi_, 21.75));
-    registerClass(kClass);
-    registerHandlers();
+    font_.reset(makeFont(dpi(), 9));
+    bigFont_.reset(makeFont(dpi(), 21.75));
+    handleTimers();
+    handleMenus();
+    handleTray();
+    handleEnds();
+    handleWorkers();
     // A tool window: no taskbar button (the tray icon stands in for it).
-    create(kClass, L"", WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, WS_EX_TOOLWINDOW, CW_USEDEFAULT,
-           CW_USEDEFAULT, forms::twipsToPixels(kWidthTwips, dpi_),
-           forms::twipsToPixels(kHeightTwips, dpi_), nullptr);
+    createSkinned(kClass, L"", WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, WS_EX_TOOLWINDOW,
+                  kWidthTwips, kHeightTwips, nullptr, "Pelmo", font_.get());
     buildControls();
     menus_ = std::make_unique<PopupMenus>(kCommandBase, font_.get());
 }
@@ -88,12 +76,6 @@ MainWindow::~MainWindow() {
     tray_.reset();
 }
 
-RECT MainWindow::twips(int left, int top, int width, int height) const {
-    const int l = forms::twipsToPixels(left, dpi_);
-    const int t = forms::twipsToPixels(top, dpi_);
-    return {l, t, l + forms::twipsToPixels(width, dpi_), t + forms::twipsToPixels(height, dpi_)};
-}
-
 HWND MainWindow::makeLabel(HWND parent, int id, std::string_view text, const RECT& p) {
     HWND l = createChild(L"Static", win32::wideFromUtf8(text), SS_LEFT | SS_NOPREFIX, p.left, p.top,
                          p.right - p.left, p.bottom - p.top, parent, id);
@@ -103,8 +85,7 @@ HWND MainWindow::makeLabel(HWND parent, int id, std::string_view text, const REC
 }
 
 void MainWindow::buildControls() {
-    skinFrame_ = std::make_unique<SkinFrame>(*this, "Pelmo", font_.get());
-    skinFrame_->onClose([this] { ShowWindow(hwnd(), SW_HIDE); });
+    frame().onClose([this] { ShowWindow(hwnd(), SW_HIDE); });
 
     menuBar_ = std::make_unique<MenuBar>(hwnd(), twips(90, 450, 8020, 330), font_.get());
     for (const auto caption : forms::kMenuBarCaptions) menuBar_->addItem(caption);
@@ -131,31 +112,30 @@ void MainWindow::buildControls() {
         if (f > 0) ShowWindow(channelFrames_[f]->hwnd(), SW_HIDE);
     }
 
-    const auto button = [this](const char* caption, int top) {
-        return std::make_unique<SkinButton>(hwnd(), caption, twips(5550, top, 2400, 450),
-                                            font_.get());
+    const auto button = [this](const char* caption, int top) -> SkinButton& {
+        return addButton(caption, twips(5550, top, 2400, 450), font_.get());
     };
-    startStopButton_ = button("启动Pelmo监视", 1620);
-    settingsButton_ = button("参数设置", 2130);
-    smsWindowButton_ = button("显示短信窗口", 2640);
-    testSendButton_ = button("试发短信", 3150);
+    startStopButton_ = &button("启动Pelmo监视", 1620);
+    SkinButton& settingsButton = button("参数设置", 2130);
+    smsWindowButton_ = &button("显示短信窗口", 2640);
+    SkinButton& testSendButton = button("试发短信", 3150);
     // Reads every chat once; it lies beyond the right edge and is never seen.
-    readChatsButton_ = button("Command1", 1620);
-    SetWindowPos(readChatsButton_->hwnd(), nullptr, forms::twipsToPixels(8400, dpi_),
-                 forms::twipsToPixels(1620, dpi_), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SkinButton& readChatsButton = button("Command1", 1620);
+    SetWindowPos(readChatsButton.hwnd(), nullptr, forms::twipsToPixels(8400, dpi()),
+                 forms::twipsToPixels(1620, dpi()), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     startStopButton_->onClick([this] { runClick([this] { app_->toggleMonitoring(); }); });
-    settingsButton_->onClick([this] { runCommand(forms::MenuCommand::Settings); });
+    settingsButton.onClick([this] { runCommand(forms::MenuCommand::Settings); });
     smsWindowButton_->onClick([this] { runClick([this] { app_->toggleSmsWindow(); }); });
-    testSendButton_->onClick([this] { runClick([this] { app_->sendTestText(); }); });
-    readChatsButton_->onClick([this] { runClick([this] { app_->readAllChats(); }); });
+    testSendButton.onClick([this] { runClick([this] { app_->sendTestText(); }); });
+    readChatsButton.onClick([this] { runClick([this] { app_->readAllChats(); }); });
 
     statusPanel_ = std::make_unique<SkinPanel>(hwnd(), twips(210, 3660, 7740, 2760));
     RECT inside{};
     GetClientRect(statusPanel_->hwnd(), &inside);
-    const int frame = statusPanel_->frameWidth() + 4;
+    const int inset = statusPanel_->frameWidth() + 4;
     statusBox_ = createChild(
         L"Edit", L"", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | ES_NOHIDESEL,
-        frame, frame, inside.right - 2 * frame, inside.bottom - 2 * frame, statusPanel_->hwnd(),
+        inset, inset, inside.right - 2 * inset, inside.bottom - 2 * inset, statusPanel_->hwnd(),
         2000);
     SendMessageW(statusBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     // The status box keeps many lines; the default limit is 32K characters.
@@ -165,117 +145,11 @@ void MainWindow::buildControls() {
     contactMailFooter_ = makeLabel(hwnd(), kFixedLabel, "", twips(4500, 6525, 3300, 300));
 }
 
-void MainWindow::registerHandlers() {
-    on(WM_ERASEBKGND, [](WPARAM, LPARAM) { return 1; });
-    on(WM_PAINT, [this](WPARAM, LPARAM) {
-        PaintDc paint(hwnd());
-        RECT r{};
-        GetClientRect(hwnd(), &r);
-        MemoryDc mem(paint.get());
-        Bitmap buffer(CreateCompatibleBitmap(paint.get(), r.right, r.bottom));
-        Selection keep(mem.get(), buffer.get());
-        skinFrame_->paint(mem.get());
-        BitBlt(paint.get(), 0, 0, r.right, r.bottom, mem.get(), 0, 0, SRCCOPY);
-        return 0;
-    });
-    // Dragging by the background; the right button opens the tray menu there.
-    on(WM_LBUTTONDOWN, [this](WPARAM, LPARAM) {
-        ReleaseCapture();
-        SendMessageW(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
-        return 0;
-    });
-    on(WM_RBUTTONUP, [this](WPARAM, LPARAM l) {
-        POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-        ClientToScreen(hwnd(), &p);
-        showTrayMenu(p);
-        return 0;
-    });
-    on(WM_MOUSEMOVE, [this](WPARAM, LPARAM) {
-        for (auto* b : {startStopButton_.get(), settingsButton_.get(), smsWindowButton_.get(),
-                        testSendButton_.get()})
-            b->dropHover();
-        return 0;
-    });
-    on(WM_TIMER, [this](WPARAM id, LPARAM) {
-        if (id == kAskTimer) {
-            if (gate_.busy()) return LRESULT{0};
-            KillTimer(hwnd(), kAskTimer);
-            auto waiting = std::move(asking_);
-            asking_.clear();
-            for (auto& fn : waiting) runAsking(std::move(fn));
-            return LRESULT{0};
-        }
-        onTimer(static_cast<int>(id));
-        return LRESULT{0};
-    });
-    on(kTellMessage, [this](WPARAM, LPARAM) {
-        if (!app_ || told_.empty()) return LRESULT{0};
-        const std::string text = told_.front();
-        told_.erase(told_.begin());
-        app_->host().messageBox(text, platform::MessageButtons::Ok);
-        return LRESULT{0};
-    });
-    on(WM_COMMAND, [this](WPARAM w, LPARAM) {
-        const UINT id = LOWORD(w);
-        if (id == PopupMenus::kTrayMonitoring) {
-            runClick([this] { app_->toggleMonitoring(); });
-        } else if (id == PopupMenus::kTrayExit) {
-            confirmExit();
-        } else if (id > kCommandBase &&
-                   id <= kCommandBase + static_cast<UINT>(forms::MenuCommand::About)) {
-            runCommand(static_cast<forms::MenuCommand>(id - kCommandBase));
-        }
-        return 0;
-    });
-    on(WM_MEASUREITEM, [this](WPARAM, LPARAM l) {
-        return static_cast<LRESULT>(menus_ &&
-                                    menus_->measure(*reinterpret_cast<MEASUREITEMSTRUCT*>(l)));
-    });
-    on(WM_DRAWITEM, [this](WPARAM, LPARAM l) {
-        return static_cast<LRESULT>(menus_ && menus_->draw(*reinterpret_cast<DRAWITEMSTRUCT*>(l)));
-    });
-    on(kTrayMessage, [this](WPARAM, LPARAM l) {
-        if (l == WM_LBUTTONUP) {
-            toggleVisible();
-        } else if (l == WM_RBUTTONUP) {
-            POINT p{};
-            GetCursorPos(&p);
-            showTrayMenu(p);
-        }
-        return 0;
-    });
-    on(TrayIcon::taskbarCreatedMessage(), [this](WPARAM, LPARAM) {
-        if (tray_) tray_->readd();
-        return 0;
-    });
-    // Closed from outside (another program, the system): the program ends without
-    // a question, as an unload does.
-    on(WM_CLOSE, [this](WPARAM, LPARAM) {
-        endSession();
-        return 0;
-    });
-    on(WM_ENDSESSION, [this](WPARAM w, LPARAM) {
-        if (w) endSession();
-        return 0;
-    });
-    on(Dialogs::kClosedMessage, [this](WPARAM w, LPARAM) {
-        if (dialogs_) dialogs_->release(w);
-        return 0;
-    });
-    on(VersionRequest::kDoneMessage, [this](WPARAM w, LPARAM) {
-        if (version_) {
-            if (auto line = version_->take(static_cast<unsigned>(w)))
-                runClick([this, text = *line] { app_->showStatus(text); });
-        }
-        return 0;
-    });
-}
-
 void MainWindow::attach(shell::Application* app) { app_ = app; }
 
 void MainWindow::start() {
     // The timers first; their first ticks come after start-up.
-    for (UINT i = 0; i < 4; ++i) SetTimer(hwnd(), i + 1, kIntervals[i], nullptr);
+    startTimers();
     // An empty caption: the skin's caption bar shows the title.
     SetWindowTextW(hwnd(), L"");
     // The core's start-up: store, version, stored style, settings, the start-up switch.
@@ -292,70 +166,54 @@ void MainWindow::start() {
         forms::OwnVersion{shell::kVersionMajor, shell::kVersionMinor, shell::kVersionRevision});
     dialogs_ = std::make_unique<Dialogs>(*this);
     // Centred on the screen, then shown.
-    RECT r{};
-    GetWindowRect(hwnd(), &r);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    SetWindowPos(hwnd(), HWND_TOP, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE);
+    centre();
     ShowWindow(hwnd(), SW_SHOW);
     UpdateWindow(hwnd());
     // What start-up has to tell in a box comes after the window is up.
     runAsking([this] { app_->showStartUpNotices(); });
 }
 
-void MainWindow::runClick(const std::function<void()>& fn) {
-    if (!app_ || ending_) return;
-    gate_.run(forms::HandlerGate::Click, fn);
+std::filesystem::path MainWindow::skinFolder() const {
+    return folder_ / "Skins" / std::string(forms::styleName(style_));
 }
 
-void MainWindow::onTimer(int id) {
-    if (!app_ || ending_ || id < 1 || id > 4) return;
-    shell::Application* app = app_;
-    gate_.run(kKinds[id - 1], [app, id] {
-        switch (id) {
-            case 1:
-                app->onWatchTimer();
-                break;
-            case 2:
-                app->onForwardTimer();
-                break;
-            case 3:
-                app->onRelayTimer();
-                break;
-            default:
-                app->onMinuteTimer();
-                break;
-        }
+void MainWindow::handleEnds() {
+    // Closed from outside (another program, the system): the program ends without
+    // a question, as an unload does.
+    on(WM_CLOSE, [this](WPARAM, LPARAM) {
+        endSession();
+        return 0;
+    });
+    on(WM_ENDSESSION, [this](WPARAM w, LPARAM) {
+        if (w) endSession();
+        return 0;
     });
 }
 
-void MainWindow::showMenuBarPopup(int n) {
-    forms::TwipsPoint offset;
-    if (!forms::PopupOffset(n, offset)) return;
-    RECT bar{};
-    GetWindowRect(menuBar_->hwnd(), &bar);
-    POINT p{bar.left + forms::twipsToPixels(offset.x, dpi_),
-            bar.top + forms::twipsToPixels(offset.y, dpi_)};
-    // The pop-up opens under its own caption.
-    p.x = bar.left + std::max<LONG>(0, menuBar_->itemLeft(n) - 4);
-    const UINT chosen = menus_->track(menus_->popup(n - 1), hwnd(), p);
-    if (chosen) PostMessageW(hwnd(), WM_COMMAND, chosen, 0);
+void MainWindow::handleWorkers() {
+    on(kTellMessage, [this](WPARAM, LPARAM) {
+        if (!app_ || told_.empty()) return LRESULT{0};
+        const std::string text = told_.front();
+        told_.erase(told_.begin());
+        app_->host().messageBox(text, platform::MessageButtons::Ok);
+        return LRESULT{0};
+    });
+    on(Dialogs::kClosedMessage, [this](WPARAM w, LPARAM) {
+        if (dialogs_) dialogs_->release(w);
+        return 0;
+    });
+    on(VersionRequest::kDoneMessage, [this](WPARAM w, LPARAM) {
+        if (version_) {
+            if (auto line = version_->take(static_cast<unsigned>(w)))
+                runClick([this, text = *line] { app_->showStatus(text); });
+        }
+        return 0;
+    });
 }
 
-void MainWindow::showTrayMenu(POINT screen) {
-    const UINT chosen = menus_->track(menus_->tray(), hwnd(), screen);
-    if (chosen) PostMessageW(hwnd(), WM_COMMAND, chosen, 0);
-}
-
-void MainWindow::toggleVisible() {
-    if (IsWindowVisible(hwnd())) {
-        ShowWindow(hwnd(), SW_HIDE);
-        return;
-    }
-    ShowWindow(hwnd(), IsIconic(hwnd()) ? SW_RESTORE : SW_SHOW);
-    SetForegroundWindow(hwnd());
-    SetFocus(hwnd());
+void MainWindow::runClick(const std::function<void()>& fn) {
+    if (!app_ || ending_) return;
+    gate_.run(forms::HandlerGate::Click, fn);
 }
 
 void MainWindow::runAsking(std::function<void()> fn) {
@@ -394,10 +252,6 @@ void MainWindow::end() {
     tray_.reset();
     ShowWindow(hwnd(), SW_HIDE);
     PostQuitMessage(0);
-}
-
-std::filesystem::path MainWindow::skinFolder() const {
-    return folder_ / "Skins" / std::string(forms::styleName(style_));
 }
 
 }  // namespace pelmo::win32ui

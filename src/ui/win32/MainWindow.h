@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,8 +27,8 @@
 #include "ui/win32/Gdi.h"
 #include "ui/win32/PopupMenus.h"
 #include "ui/win32/SkinControls.h"
+#include "ui/win32/SkinnedWindow.h"
 #include "ui/win32/TrayIcon.h"
-#include "ui/win32/Window.h"
 
 namespace pelmo::shell {
 class Application;
@@ -38,7 +39,7 @@ namespace pelmo::win32ui {
 class Dialogs;
 class VersionRequest;
 
-class MainWindow : public Window, public shell::MainView {
+class MainWindow : public SkinnedWindow, public shell::MainView {
   public:
     static constexpr const wchar_t* kClass = L"Pelmo_Form1";
     static constexpr int kWidthTwips = 8200;
@@ -117,12 +118,19 @@ class MainWindow : public Window, public shell::MainView {
     // The confirmed exit: on Yes every window goes and the program ends.
     bool confirmExit();
 
-  protected:
-    std::optional<std::pair<COLORREF, COLORREF>> ownColours() const override;
-
   private:
+    // Retries a question that waited for a handler; shows a message box later.
+    static constexpr UINT_PTR kAskTimer = 5;
+    static constexpr UINT kTellMessage = WM_APP + 23;
+
     void buildControls();
-    void registerHandlers();
+    // The window's messages, by what they serve.
+    void handleTimers();
+    void handleMenus();
+    void handleTray();
+    void handleEnds();
+    void handleWorkers();
+    void startTimers();
     void runCommand(forms::MenuCommand command);
     void runClick(const std::function<void()>& fn);
     void onTimer(int id);
@@ -131,7 +139,6 @@ class MainWindow : public Window, public shell::MainView {
     void toggleVisible();
     void end();
     void endSession();
-    RECT twips(int left, int top, int width, int height) const;
     // A label with that control id; every one but kFixedLabel can be set later.
     HWND makeLabel(HWND parent, int id, std::string_view text, const RECT& place);
     void setLabel(int id, std::string_view caption);
@@ -139,16 +146,14 @@ class MainWindow : public Window, public shell::MainView {
     std::filesystem::path folder_;
     shell::Application* app_ = nullptr;
     forms::HandlerGate gate_;
-    int dpi_ = 96;
     int style_ = 0;
     Font font_, bigFont_;
-    std::unique_ptr<SkinFrame> skinFrame_;
     std::unique_ptr<MenuBar> menuBar_;
     std::unordered_map<int, HWND> labels_;
     HWND versionCaption_ = nullptr;
     std::array<std::unique_ptr<StatusFrame>, 3> channelFrames_;
-    std::unique_ptr<SkinButton> startStopButton_, settingsButton_, smsWindowButton_,
-        testSendButton_, readChatsButton_;
+    SkinButton* startStopButton_ = nullptr;
+    SkinButton* smsWindowButton_ = nullptr;
     std::unique_ptr<SkinPanel> statusPanel_;
     HWND statusBox_ = nullptr;
     HWND homePageFooter_ = nullptr;

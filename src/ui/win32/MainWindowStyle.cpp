@@ -2,7 +2,6 @@
 // control, then the style's fixed colours, the status texts kept readable.
 #include "shell/Application.h"
 #include "ui/forms/Contrast.h"
-#include "ui/forms/SkinSettings.h"
 #include "ui/forms/Styles.h"
 #include "ui/win32/MainWindow.h"
 
@@ -12,21 +11,15 @@ void MainWindow::applyStyle(int index, bool byHand) {
     const int chosen = forms::styleFor(index);
     style_ = chosen;
     const auto folder = skinFolder();
-    const forms::SkinSettings skin = forms::readSkinSettings(folder);
-    // Windows colour values are COLORREFs.
-    const auto colour = [](std::int64_t v) { return static_cast<COLORREF>(v & 0xFFFFFF); };
-    const COLORREF back = colour(skin.formBackColor);
-    const COLORREF menuFore = colour(skin.menuForeColor);
+    const forms::SkinSettings skin = loadSkin(folder);
+    const COLORREF back = skinColour(skin.formBackColor);
+    const COLORREF menuFore = skinColour(skin.menuForeColor);
     const forms::MainWindowColours fixed = forms::mainWindowColours(chosen);
 
-    skinFrame_->loadSkin(folder, back, skin.captionTop, colour(skin.captionColor));
-    for (auto* b : {startStopButton_.get(), settingsButton_.get(), smsWindowButton_.get(),
-                    testSendButton_.get(), readChatsButton_.get()})
-        b->loadSkin(folder, colour(skin.buttonForeColor), back);
-    statusPanel_->loadSkin(folder, colour(fixed.statusBack));
+    statusPanel_->loadSkin(folder, skinColour(fixed.statusBack));
     if (fixed.fixedMenu) {
-        menuBar_->setColours(colour(fixed.menuBack), colour(fixed.menuFore));
-        menus_->setColours(colour(fixed.menuBack), colour(fixed.menuFore));
+        menuBar_->setColours(skinColour(fixed.menuBack), skinColour(fixed.menuFore));
+        menus_->setColours(skinColour(fixed.menuBack), skinColour(fixed.menuFore));
     } else {
         menuBar_->setColours(back, menuFore);
         menus_->setColours(back, menuFore);
@@ -37,10 +30,10 @@ void MainWindow::applyStyle(int index, bool byHand) {
     for (int id : {kVersionLabel, kMonitoringStateLabel})
         setChildColours(labels_.at(id), labelFore, back);
     setChildColours(versionCaption_, labelFore, back);
-    for (HWND f : {homePageFooter_, contactMailFooter_}) setChildColours(f, colour(menuFore), back);
+    for (HWND f : {homePageFooter_, contactMailFooter_}) setChildColours(f, menuFore, back);
     // The SMS and Fetion frames take the style's colours; the QQ frame the skin's.
     for (std::size_t f = 0; f < 3; ++f) {
-        const COLORREF frameBack = f < 2 ? colour(fixed.frameBack) : back;
+        const COLORREF frameBack = f < 2 ? skinColour(fixed.frameBack) : back;
         const COLORREF frameFore =
             forms::ReadableTextColour(f < 2 ? fixed.frameFore : fixed.labelFore, frameBack);
         channelFrames_[f]->setColours(frameBack, frameFore);
@@ -50,15 +43,11 @@ void MainWindow::applyStyle(int index, bool byHand) {
     }
     statusPanel_->setChildColours(statusBox_,
                                   forms::ReadableTextColour(fixed.statusFore, fixed.statusBack),
-                                  colour(fixed.statusBack));
+                                  skinColour(fixed.statusBack));
 
     if (app_) app_->rememberStyle(index, byHand);
     menus_->checkStyle(chosen);
     RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-std::optional<std::pair<COLORREF, COLORREF>> MainWindow::ownColours() const {
-    return std::make_pair(skinFrame_->captionColor(), skinFrame_->backColor());
 }
 
 }  // namespace pelmo::win32ui

@@ -28,19 +28,6 @@ void drawText(HDC dc, const std::wstring& text, RECT r, COLORREF colour, HFONT f
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_NOPREFIX);
 }
 
-// Paints into an off-screen bitmap first, so repaints do not flicker.
-template <typename Fn>
-void paintBuffered(HWND w, Fn&& fn) {
-    PaintDc paint(w);
-    const RECT r = clientRect(w);
-    MemoryDc mem(paint.get());
-    Bitmap buffer(CreateCompatibleBitmap(paint.get(), std::max<LONG>(1, r.right),
-                                         std::max<LONG>(1, r.bottom)));
-    Selection keep(mem.get(), buffer.get());
-    fn(mem.get(), r);
-    BitBlt(paint.get(), 0, 0, r.right, r.bottom, mem.get(), 0, 0, SRCCOPY);
-}
-
 // The hover and pressed looks of a drawn button; act runs when it is pressed and let
 // go over it, as a system button does.
 void trackPresses(Window& w, bool& hover, bool& pressed, std::function<void()> act) {
