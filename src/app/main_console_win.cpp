@@ -28,7 +28,7 @@ class ConsoleView final : public pelmo::shell::MainView {
     void showFetionAccounts(std::string_view, std::string_view) override {}
     void showFetionState(std::string_view state) override { print("飞信本地状态: ", state); }
     void showQqAccounts(std::string_view, std::string_view) override {}
-    void showChannelFrame(int) override {}
+    void showChannelFrame(pelmo::store::Channel) override {}
     void setButtonCaption(pelmo::shell::Button, std::string_view) override {}
     void setTrayMonitoringItem(bool, std::string_view) override {}
     void setWriteLogChecked(bool) override {}

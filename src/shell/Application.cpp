@@ -119,23 +119,23 @@ void Application::onWatchTimer() {
 
 void Application::onForwardTimer() {
     rollOverCounters();
-    if (monitoring_ == 1) relay::ForwardQueue(relay_);
+    if (monitoring_) relay::ForwardQueue(relay_);
 }
 
 void Application::onRelayTimer() {
     rollOverCounters();
-    relay::RelayTick(relay_, monitoring_ == 1);
+    relay::RelayTick(relay_, monitoring_);
 }
 
 void Application::onMinuteTimer() {
     rollOverCounters();
-    if (monitoring_ != 1) return;
+    if (!monitoring_) return;
     counters_.addMonitoringTime(60);
     noteWrite(saveCounters(), true);
 }
 
 void Application::watchPass() {
-    if (monitoring_ != 1) return;
+    if (!monitoring_) return;
     ++model_.scanPass;
     winaccess::ScanWindows(watch_);
     winaccess::SweepClosedWindows(watch_);
@@ -148,25 +148,17 @@ void Application::startMonitoringPass() {
     relayState_.monitoringStarted(model_, host_.now());
 }
 
-void Application::toggleMonitoring() {
-    std::string_view caption;
-    std::string_view bigText;
-    if (trayDogChecked_) {
-        trayDogChecked_ = false;
-        monitoring_ = 0;
-        caption = kCaptionOff;
-        bigText = kBigTextOff;
-    } else {
-        trayDogChecked_ = true;
-        monitoring_ = 1;
-        startMonitoringPass();
-        caption = kCaptionOn;
-        bigText = kBigTextOn;
-    }
-    view_.setTrayMonitoringItem(trayDogChecked_, caption);
+void Application::toggleMonitoring() { setMonitoring(!monitoring_, "......"); }
+
+void Application::setMonitoring(bool on, std::string_view ellipsis) {
+    monitoring_ = on;
+    if (on) startMonitoringPass();
+    const std::string_view caption = on ? kCaptionOn : kCaptionOff;
+    const std::string_view state = on ? kBigTextOn : kBigTextOff;
+    view_.setTrayMonitoringItem(on, caption);
     view_.setButtonCaption(Button::Monitoring, caption);
-    view_.showMonitoringState(bigText);
-    showStatus(std::string(bigText) + "......");
+    view_.showMonitoringState(state);
+    showStatus(std::string(state) + std::string(ellipsis));
 }
 
 Application::Loaded Application::loadValue(const SettingKey& key) {
@@ -209,7 +201,7 @@ void Application::showSettings() {
     view_.showFetionAccounts(settings_.fetionlocal, settings_.fetionremote);
     view_.showQqAccounts(settings_.qqlocal, settings_.qqremote);
     if (settings_.smsplatform >= 0 && settings_.smsplatform <= 2) {
-        view_.showChannelFrame(settings_.smsplatform);
+        view_.showChannelFrame(settings_.channel());
     }
     view_.setWriteLogChecked(settings_.writelog == 1);
 }
@@ -234,21 +226,7 @@ void Application::loadCounters() {
 void Application::applyStartSwitch() {
     const Loaded loaded = loadValue(keys::enabledogonstart);
     if (loaded.missing()) return;
-    monitoring_ = loaded.value.number;
-    if (monitoring_ == 1) {
-        startMonitoringPass();
-        view_.showMonitoringState(kBigTextOn);
-        trayDogChecked_ = true;
-        view_.setTrayMonitoringItem(true, kCaptionOn);
-        view_.setButtonCaption(Button::Monitoring, kCaptionOn);
-        showStatus(std::string(kBigTextOn) + "...");
-    } else {
-        trayDogChecked_ = false;
-        view_.setTrayMonitoringItem(false, kCaptionOff);
-        view_.setButtonCaption(Button::Monitoring, kCaptionOff);
-        view_.showMonitoringState(kBigTextOff);
-        showStatus(std::string(kBigTextOff) + "...");
-    }
+    setMonitoring(loaded.value.number == 1, "...");
 }
 
 SettingsOutcome Application::changeSettings(const SettingsChange& change) {
@@ -301,8 +279,8 @@ AccountForm Application::accountForm() {
         readSettingValue(keys::enabledogonstart, readSetting(store_, keys::enabledogonstart));
     if (dog.state == SettingValue::Usable) form.monitorOnStart = dog.number == 1;
     // A channel outside 0..2 opens as the SMS channel.
-    form.channel =
-        settings_.smsplatform >= 0 && settings_.smsplatform <= 2 ? settings_.smsplatform : 0;
+    form.channel = settings_.smsplatform >= 0 && settings_.smsplatform <= 2 ? settings_.channel()
+                                                                            : store::Channel::Sms;
     form.fetionlocal = store_.ReadConfig(keys::fetionlocal.propertyType, "fetionlocal");
     form.fetionremote = store_.ReadConfig(keys::fetionremote.propertyType, "fetionremote");
     form.qqlocal = store_.ReadConfig(keys::qqlocal.propertyType, "qqlocal");

@@ -58,8 +58,6 @@ class Application {
     void onMinuteTimer();   // every minute
 
     void watchPass();
-    // The watch pass run as monitoring is switched on.
-    void startMonitoringPass();
     // The start/stop button and the tray menu's entry.
     void toggleMonitoring();
     // Loads every setting by walking the key table: a missing or unusable value
@@ -119,8 +117,7 @@ class Application {
     store::UsageCounters& counters() { return counters_; }
     winaccess::WindowModel& model() { return model_; }
     relay::RelayState& relayState() { return relayState_; }
-    int monitoring() const { return monitoring_; }
-    bool trayDogChecked() const { return trayDogChecked_; }
+    bool monitoring() const { return monitoring_; }
     bool startupPass() const { return startupPass_; }
     StatusDisplay& statusDisplay() { return status_; }
 
@@ -136,6 +133,12 @@ class Application {
     Loaded loadValue(const store::SettingKey& key);
     void loadCounters();
     void showSettings();
+    // Switches monitoring on (with a watch pass) or off and shows it: the button,
+    // the tray menu's entry, the big status text and a status line ending in
+    // ellipsis.
+    void setMonitoring(bool on, std::string_view ellipsis);
+    // The watch pass run as monitoring is switched on.
+    void startMonitoringPass();
     // Starts the today / current-month groups afresh when the date has moved on.
     void rollOverCounters();
 
@@ -147,8 +150,7 @@ class Application {
     store::UsageCounters counters_;
     winaccess::WindowModel model_;
     StatusDisplay status_;
-    int monitoring_ = 0;
-    bool trayDogChecked_ = false;
+    bool monitoring_ = false;
     bool startupPass_ = false;
     // Counters are loaded from the store once; later reloads of the settings keep
     // the counts made in memory since.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/SettingsChange.h"
+#include "store/Settings.h"
 
 namespace pelmo::shell {
 
@@ -14,7 +15,7 @@ struct AccountForm {
     // is stored (the box keeps its designed, cleared state); on saving nullopt
     // counts as cleared.
     std::optional<bool> monitorOnStart;
-    int channel = 0;  // 0 the client's SMS, 1 Fetion, 2 QQ
+    store::Channel channel = store::Channel::Sms;
     // Icon option 0 (the SMS icon at x 55) or 1 (at x 125).
     int iconOption = 1;
     std::string phonenumber;

@@ -57,8 +57,10 @@ constexpr ControlSpec kSettings[] = {
     {K::Button, D::kExitButton, "退出", 4140, 5700, 1400, 420},
 };
 
-int channelOf(const DialogWindow& d) {
-    return d.checked(D::kQqChannelOption) ? 2 : d.checked(D::kFetionChannelOption) ? 1 : 0;
+store::Channel channelOf(const DialogWindow& d) {
+    return d.checked(D::kQqChannelOption)       ? store::Channel::Qq
+           : d.checked(D::kFetionChannelOption) ? store::Channel::Fetion
+                                                : store::Channel::Sms;
 }
 
 constexpr int kReportFrameWidth = 4560;
@@ -114,7 +116,7 @@ std::unique_ptr<DialogWindow> Dialogs::makeSettings() {
     d->setChecked(kNotifyOwnerBox, v.notifyOwner);
     ShowWindow(d->control(kQqChannelOption), SW_HIDE);
     const int options[] = {kSmsChannelOption, kFetionChannelOption, kQqChannelOption};
-    d->setChecked(options[v.channel >= 0 && v.channel <= 2 ? v.channel : 0], true);
+    d->setChecked(options[static_cast<int>(v.channel)], true);
     d->setChecked(v.iconOption == 0 ? kIconLeftOption : kIconRightOption, true);
     d->setText(kPhoneNumberBox, v.phonenumber);
     d->setText(kFetionLocalBox, v.fetionlocal);
@@ -124,7 +126,7 @@ std::unique_ptr<DialogWindow> Dialogs::makeSettings() {
     DialogWindow* dialog = d.get();
     const auto showFrame = [dialog] {
         const int frames[] = {kSmsChannelFrame, kFetionChannelFrame, kQqChannelFrame};
-        const int chosen = channelOf(*dialog);
+        const int chosen = static_cast<int>(channelOf(*dialog));
         for (int f = 0; f < 3; ++f)
             ShowWindow(dialog->control(frames[f]), f == chosen ? SW_SHOW : SW_HIDE);
     };

@@ -89,7 +89,7 @@ class MainWindow : public SkinnedWindow, public shell::MainView {
     void showFetionAccounts(std::string_view local, std::string_view remote) override;
     void showFetionState(std::string_view state) override;
     void showQqAccounts(std::string_view local, std::string_view remote) override;
-    void showChannelFrame(int channel) override;
+    void showChannelFrame(store::Channel channel) override;
     void setButtonCaption(shell::Button button, std::string_view caption) override;
     void setTrayMonitoringItem(bool checked, std::string_view caption) override;
     void setWriteLogChecked(bool checked) override;

@@ -37,11 +37,11 @@ void MainWindow::showQqAccounts(std::string_view local, std::string_view remote)
     setLabel(kQqRemoteLabel, remote);
 }
 
-void MainWindow::showChannelFrame(int channel) {
-    if (channel < 0 || channel > 2) return;
+void MainWindow::showChannelFrame(store::Channel channel) {
+    const int shown = static_cast<int>(channel);
     for (int f = 0; f < 3; ++f)
         ShowWindow(channelFrames_[static_cast<std::size_t>(f)]->hwnd(),
-                   f == channel ? SW_SHOW : SW_HIDE);
+                   f == shown ? SW_SHOW : SW_HIDE);
 }
 
 void MainWindow::setButtonCaption(shell::Button button, std::string_view caption) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "RelayFixture.h"
+#include "relay/ChannelSend.h"
 #include "relay/Forwarding.h"
 
 namespace pelmo::relay {
@@ -192,6 +193,12 @@ TEST_F(ForwardingTest, LineBreaksInTextsSentThroughFetionBecomeSpaces) {
     relayTick();
     forward();
     EXPECT_THAT(phoneGot(), ElementsAre("(回复0#内容)buyer1:hi 13800138000 12:00:00 0#spam"));
+}
+
+TEST(FlattenTest, EveryLineBreakBecomesOneSpace) {
+    EXPECT_EQ(FlattenLineBreaks("a\r\nb\nc\rd"), "a b c d");
+    EXPECT_EQ(FlattenLineBreaks("x\r\n\r\ny"), "x  y");
+    EXPECT_EQ(FlattenLineBreaks("好"), "好");
 }
 
 TEST_F(ForwardingTest, TheWindowButtonOpensTheSmsWindowHiddenThenShowsAndHidesIt) {

@@ -42,13 +42,13 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrder) {
 }
 
 TEST_F(ApplicationTest, EmptyStoreGivesDefaultsAndAsksForTheAccountAndPhone) {
-    view.channelFrame = -1;
+    view.channelFrame.reset();
     view.writeLogChecked = true;
     app.startUp();
     EXPECT_EQ(app.settings().SMSPosx, 125);
     EXPECT_EQ(app.settings().longadlength, 100);
     EXPECT_EQ(app.settings().smsplatform, 0);
-    EXPECT_EQ(view.channelFrame, 0);
+    EXPECT_EQ(view.channelFrame, store::Channel::Sms);
     EXPECT_FALSE(view.writeLogChecked);
     EXPECT_EQ(messages(), (std::vector<std::string>{"请设置淘宝账号！", "请设置绑定手机号码！"}));
     EXPECT_EQ(view.monitoringState, "");
@@ -84,17 +84,22 @@ TEST_F(ApplicationTest, LoadsEverySettingWrittenInTheWritersLetterCase) {
     EXPECT_EQ(view.fetionRemote, "222");
     EXPECT_EQ(view.qqLocal, "333");
     EXPECT_EQ(view.qqRemote, "444");
-    EXPECT_EQ(view.channelFrame, 1);
+    EXPECT_EQ(view.channelFrame, store::Channel::Fetion);
     EXPECT_TRUE(view.writeLogChecked);
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(ApplicationTest, ShowsTheFrameOfAKnownChannelOnly) {
-    const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 0}, {"-1", 0}};
+    using store::Channel;
+    const std::pair<const char*, Channel> cases[] = {{"0", Channel::Sms},
+                                                     {"1", Channel::Fetion},
+                                                     {"2", Channel::Qq},
+                                                     {"3", Channel::Sms},
+                                                     {"-1", Channel::Sms}};
     for (const auto& [stored, frame] : cases) {
         Rig rig;
         rig.put("smsplatform", stored);
-        rig.view.channelFrame = -1;
+        rig.view.channelFrame.reset();
         rig.app.startUp();
         EXPECT_EQ(rig.view.channelFrame, frame) << stored;
     }
@@ -142,7 +147,7 @@ TEST_F(ApplicationTest, MissingSettingsKeepWhatIsInMemory) {
     clearMessages();
     app.loadSettings();
     EXPECT_EQ(view.boundPhone, "13900000000");
-    EXPECT_EQ(view.channelFrame, 2);
+    EXPECT_EQ(view.channelFrame, store::Channel::Qq);
     EXPECT_TRUE(view.writeLogChecked);
     EXPECT_EQ(app.settings().SMSPosx, 125) << "a missing SMSPosx takes its default";
     EXPECT_EQ(messages(), (std::vector<std::string>{"请设置淘宝账号！", "请设置绑定手机号码！"}));
@@ -244,7 +249,6 @@ TEST_F(ApplicationTest, StartUpSwitchFollowsTheStoredValue) {
         EXPECT_EQ(rig.view.monitoringState, c.monitoringState) << what;
         EXPECT_EQ(rig.view.caption(Button::Monitoring), c.caption) << what;
         EXPECT_EQ(rig.view.trayMonitoringChecked, c.checked) << what;
-        EXPECT_EQ(rig.app.trayDogChecked(), c.checked) << what;
         EXPECT_EQ(rig.view.trayMonitoringCaption, c.checked ? "停止Pelmo监视" : "启用Pelmo监视")
             << what;
         if (c.message) {
