@@ -74,8 +74,7 @@ std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, p
 // taken up in any SMS window (replies that came while none was open); the newest only
 // when neither is known or on the page. Empty when another SMS window has taken up
 // the newest already.
-std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate,
-                                        const winaccess::SmsWindow& s,
+std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate, const SmsRecord& s,
                                         const std::string& historyLastId, platform::Host& host,
                                         const HtmlNodePtr& lastElement) {
     if (!historyLastId.empty() && newest.message.msgId == historyLastId) return {};
@@ -93,10 +92,9 @@ void dropNoReply(RelayContext& ctx, std::string_view text) {
                          std::string(text));
 }
 
-void takeUpSmsMessage(RelayContext& ctx, std::size_t smsIndex, const winaccess::ChatMessage& m) {
-    auto& model = ctx.watch.model;
-    model.smsWindows[smsIndex].lastMessage = m;
-    model.smsHistoryLastId = m.msgId;
+void takeUpSmsMessage(RelayContext& ctx, SmsRecord& record, const winaccess::ChatMessage& m) {
+    record.lastMessage = m;
+    ctx.state.smsHistoryLastId = m.msgId;
     ctx.watch.showStatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
     // Only the owner's phone writes replies; our own forwards are in the history too.
     if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber)) return;
@@ -137,47 +135,10 @@ bool recentFetionEntry(RelayContext& ctx, const std::string& entryText) {
     return apart <= kFetionHistoryGrace || apart >= kDay - kFetionHistoryGrace;
 }
 
-// Replies typed and not seen on their chat's page within a few ticks.
-void checkAwaitedReplies(RelayContext& ctx) {
-    for (auto& entry : ctx.state.chats) {
-        ChatRecord& r = entry.second;
-        std::erase_if(r.awaitedReplies, [&ctx, &r](AwaitedReply& a) {
-            if (--a.ticksLeft > 0) return false;
-            ctx.watch.showStatus("回复可能未发出：与\"" + r.customerName + "\"(" +
-                                 std::to_string(r.number) + ")的聊天窗口中未见到回复：" + a.text);
-            return true;
-        });
-    }
-}
-
-// An SMS window asked for by the watch pass is looked for until it shows (the scan
-// hides it), for as long as the client takes to open one.
-void findRequestedSmsWindow(RelayContext& ctx) {
-    RelayState& state = ctx.state;
-    if (!state.smsWindowRequested) return;
-    if (!ctx.watch.model.smsWindows.empty() ||
-        ctx.host.now() - state.smsWindowRequestedAt > kSmsWindowOpening) {
-        state.smsWindowRequested = false;
-        return;
-    }
-    winaccess::ScanWindows(ctx.watch);
-    if (!ctx.watch.model.smsWindows.empty()) state.smsWindowRequested = false;
-}
-
 }  // namespace
 
-void RelayTick(RelayContext& ctx, bool monitoringOn) {
-    if (monitoringOn) {
-        findRequestedSmsWindow(ctx);
-        ReadAllChats(ctx);
-        checkAwaitedReplies(ctx);
-        ReadAllSmsReplies(ctx);
-        ReadFetionReplies(ctx);
-    }
-    ctx.startupPass = false;
-}
-
 void ReadAllSmsReplies(RelayContext& ctx) {
+    ctx.state.dropGoneSmsWindows(ctx.watch.model);
     for (std::size_t j = 0; j < ctx.watch.model.smsWindows.size(); ++j) ReadSmsReplies(ctx, j);
 }
 
@@ -186,12 +147,13 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     if (smsIndex >= model.smsWindows.size()) return;
     auto doc = winaccess::SmsHistoryPage(ctx.watch, model.smsWindows[smsIndex]);
     if (!doc) return;
+    SmsRecord& record = ctx.state.smsFor(model.smsWindows[smsIndex].window);
     HtmlNodePtr lastElement;
     {
         winaccess::SmsWindow& s = model.smsWindows[smsIndex];
         // A few calls tell that nothing was added since the last complete read.
-        if (s.pageMark.holds(doc, s.lastMessage.msgId)) return;
-        lastElement = s.pageMark.elementOf(s.lastMessage.msgId);
+        if (s.pageMark.holds(doc, record.lastMessage.msgId)) return;
+        lastElement = s.pageMark.elementOf(record.lastMessage.msgId);
         s.pageMark = {};
     }
     bool withDate = true;
@@ -201,16 +163,15 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     if (!newest) return;
     winaccess::PageMark mark(doc, std::move(legs), newest->message.msgId, std::move(holder.box),
                              std::move(holder.last));
-    winaccess::SmsWindow& s = model.smsWindows[smsIndex];
-    if (newest->message.msgId != s.lastMessage.msgId) {
+    if (newest->message.msgId != record.lastMessage.msgId) {
         const winaccess::ChatMessage newestMessage = newest->message;
-        auto fresh = newSmsMessages(std::move(*newest), withDate, s, model.smsHistoryLastId,
-                                    ctx.host, lastElement);
-        if (fresh.empty()) s.lastMessage = newestMessage;  // taken up through another window
-        // Oldest first; delivering may wait, so the record is found by index each time.
+        auto fresh = newSmsMessages(std::move(*newest), withDate, record,
+                                    ctx.state.smsHistoryLastId, ctx.host, lastElement);
+        if (fresh.empty()) record.lastMessage = newestMessage;  // taken up through another window
+        // Oldest first; delivering may wait, so the window is looked for each time.
         for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
             if (smsIndex >= model.smsWindows.size()) return;
-            takeUpSmsMessage(ctx, smsIndex, it->message);
+            takeUpSmsMessage(ctx, record, it->message);
         }
         if (smsIndex >= model.smsWindows.size()) return;
     }
@@ -230,8 +191,13 @@ void ReadFetionReplies(RelayContext& ctx) {
         // A window found anew shows what it was opened with (a reply from the phone
         // opens it): its recent entries are read, unless taken up before.
         state.fetionWindowRead = model.fetionChatWindow;
+        // Its length before its text: text added in between is read at the next tick.
+        state.fetionLengthBox = model.fetionHistoryBox;
+        state.fetionLength = ctx.watch.desktop.textLength(model.fetionHistoryBox);
+        state.fetionHistoryText =
+            winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);
         if (!ctx.startupPass) {
-            for (const std::string& entry : SplitFetionEntries(model.fetionHistoryText, accounts)) {
+            for (const std::string& entry : SplitFetionEntries(state.fetionHistoryText, accounts)) {
                 if (recentFetionEntry(ctx, entry)) takeUpFetionEntry(ctx, entry, true);
             }
         }
@@ -245,7 +211,7 @@ void ReadFetionReplies(RelayContext& ctx) {
     if (reported == state.fetionLength) return;  // any change, a shorter box too, is read
     state.fetionLength = reported;
     std::string t = winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);
-    std::string& seen = model.fetionHistoryText;
+    std::string& seen = state.fetionHistoryText;
     std::string newText;
     if (t.size() > seen.size() && t.compare(0, seen.size(), seen) == 0) {
         newText = t.substr(seen.size());  // appended, as it always is

@@ -10,7 +10,7 @@
 #include "platform/Text.h"
 #include "relay/ChannelWatch.h"
 #include "relay/MessageExtraction.h"
-#include "relay/ReplyIntake.h"
+#include "relay/RelayTick.h"
 #include "shell/SettingValue.h"
 #include "store/SettingKeys.h"
 #include "winaccess/Discovery.h"
@@ -144,8 +144,7 @@ void Application::watchPass() {
 
 void Application::startMonitoringPass() {
     watchPass();
-    // Windows open now give only their newest message when first read.
-    relayState_.monitoringStarted(model_, host_.now());
+    relay::MonitoringStarted(relay_);
 }
 
 void Application::toggleMonitoring() { setMonitoring(!monitoring_, "......"); }

@@ -7,6 +7,7 @@
 #include "platform/win32/WinHost.h"
 #include "relay/RelayContext.h"
 #include "relay/RelayState.h"
+#include "relay/RelayTick.h"
 #include "relay/ReplyIntake.h"
 #include "store/UsageCounters.h"
 #include "support/StandIn.h"
@@ -61,7 +62,7 @@ TEST_F(FetionHistoryTest, AQuietHistoryIsNotReadAndANewEntryIsReadOnce) {
     relay::RelayTick(relay, true);
     relay::RelayTick(relay, true);
     EXPECT_EQ(counters.total.responseMsg, replies + 1) << "the new entry was not taken up once";
-    EXPECT_NE(model.fetionHistoryText.find("不是回复"), std::string::npos);
+    EXPECT_NE(state.fetionHistoryText.find("不是回复"), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "relay/MessageExtraction.h"
 #include "relay/RelayContext.h"
 #include "relay/RelayState.h"
+#include "relay/RelayTick.h"
 #include "relay/ReplyIntake.h"
 #include "store/UsageCounters.h"
 #include "support/StandIn.h"
@@ -31,7 +32,7 @@ class PageKeepingTest : public WatchFixture {
         client->command({"customer", "买家甲", "有货吗"});
         winaccess::ScanWindows(ctx);
         ASSERT_EQ(model.chatWindows.size(), 1u);
-        state.monitoringStarted(model, host.now());
+        relay::MonitoringStarted(relay);
         relay::RelayTick(relay, true);  // start-up: the page as it stands is seen
         ASSERT_EQ(record().lastMessage.msgText, "有货吗");
     }

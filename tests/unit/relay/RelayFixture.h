@@ -11,6 +11,7 @@
 
 #include "html/HtmlPage.h"
 #include "relay/RelayContext.h"
+#include "relay/RelayTick.h"
 #include "relay/ReplyIntake.h"
 #include "simulation/desktop/ChatClient.h"
 #include "simulation/desktop/Phone.h"

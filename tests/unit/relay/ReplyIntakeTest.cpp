@@ -216,25 +216,44 @@ TEST_F(ReplyIntakeTest, OurOwnFetionEntriesAreNeitherCountedNorDelivered) {
     EXPECT_EQ(counters.total.responseMsg, 1);
 }
 
+TEST_F(ReplyIntakeTest, WhatAFetionWindowShowsAsMonitoringStartsIsNotDelivered) {
+    // A relay whose Fetion chat window was found before monitoring started (a scan
+    // for the SMS window while it was off) but never read: a reply written meanwhile
+    // is history when monitoring starts; one written afterwards goes out.
+    RelayState later;
+    RelayContext laterCtx{watch, host, counters, startupPass, later};
+    phone.replyByFetion("0#while off");
+    desktop.advance(500ms);
+    MonitoringStarted(laterCtx);
+    RelayTick(laterCtx, true);
+    desktop.advance(500ms);
+    EXPECT_THAT(chatSent(), IsEmpty());
+    phone.replyByFetion("1#after");
+    desktop.advance(500ms);
+    RelayTick(laterCtx, true);
+    desktop.advance(500ms);
+    EXPECT_THAT(chatSent(), ElementsAre("buyer1:after"));
+}
+
 TEST_F(ReplyIntakeTest, AClearedFetionHistoryIsReadAgainOnlyPastTheRememberedLength) {
     phone.replyByFetion("0#one");
     tickAndCollect();
-    const std::string remembered = model.fetionHistoryText;
+    const std::string remembered = state.fetionHistoryText;
     desktop.setText(fetion.historyBox(), "");
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer0:one"));
-    EXPECT_EQ(model.fetionHistoryText, remembered);
+    EXPECT_EQ(state.fetionHistoryText, remembered);
 }
 
 TEST_F(ReplyIntakeTest, FetionHeaderAcceptsTheAccountInAnyLetterCase) {
     settings.fetionremote = "Phone-Acct";
     desktop.setText(fetion.historyBox(),
-                    model.fetionHistoryText + "phone-acct 14:03:22\r\n1#case\r\n");
+                    state.fetionHistoryText + "phone-acct 14:03:22\r\n1#case\r\n");
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:case"));
 }
 
 TEST_F(ReplyIntakeTest, OurForwardAndTheReplyInOneTickAreSplitAtABracketedTime) {
     settings.fetionremote = "Phone-Acct";
-    desktop.setText(fetion.historyBox(), model.fetionHistoryText +
+    desktop.setText(fetion.historyBox(), state.fetionHistoryText +
                                              "pelmo-local (14:03:21)\r\n(回复1#内容)buyer1:a\r\n"
                                              "phone-acct (14:03:22)\r\n1#yes\r\n");
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:yes"));
