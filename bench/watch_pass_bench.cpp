@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "relay/MessageExtraction.h"
+#include "relay/PageReading.h"
 #include "simulation/desktop/ChatClient.h"
 #include "simulation/desktop/Phone.h"
 #include "simulation/desktop/SimDesktop.h"

@@ -8,6 +8,7 @@
 
 #include "platform/Text.h"
 #include "relay/MessageExtraction.h"
+#include "relay/PageReading.h"
 #include "relay/ReplyDelivery.h"
 #include "relay/ReplyParsing.h"
 #include "winaccess/Controls.h"
@@ -26,13 +27,11 @@ constexpr int kFetionHistoryGrace = 10 * 60;
 // The newest message of an SMS history page: the "content" container, and when it
 // holds no message element the table inside "History" (times without a date). A page
 // without a "content" container at all (the client's plain history page) is read
-// from "History" too, so its replies are not lost.
-// nullopt when the page cannot be read or holds no message. legs and holder get the
-// way the read went, for the page's mark.
-std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, platform::Host& host,
-                                            bool& withDate, std::vector<winaccess::PageLeg>& legs,
-                                            MessageHolder& holder) {
-    withDate = true;
+// from "History" too, so its replies are not lost. nullopt when the page cannot be
+// read or holds no message.
+std::optional<NewestOnPage> newestSmsMessage(const platform::HtmlDocument& doc,
+                                             platform::Host& host) {
+    NewestOnPage out;
     MessageElementSearch found;
     HtmlNodePtr content = doc.getElementById("content");
     if (content) {
@@ -44,7 +43,7 @@ std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, p
     winaccess::PageLeg contentLeg{"content", 1, {content}};
     contentLeg.nodes.insert(contentLeg.nodes.end(), found.passed.begin(), found.passed.end());
     if (content && !found.element) contentLeg.nodes.push_back(nullptr);  // no message there
-    legs.push_back(std::move(contentLeg));
+    out.legs.push_back(std::move(contentLeg));
     if (!found.element) {
         HtmlNodePtr history = doc.getElementById("History");
         if (!history) return std::nullopt;
@@ -60,13 +59,13 @@ std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, p
         found = SearchLastMessageElement(node);
         if (!found.element) return std::nullopt;
         historyLeg.nodes.insert(historyLeg.nodes.end(), found.passed.begin(), found.passed.end());
-        legs.push_back(std::move(historyLeg));
-        withDate = false;
+        out.legs.push_back(std::move(historyLeg));
+        out.withDate = false;
     }
-    PageMessage newest{found.element, {}};
-    if (!ParseMessageElement(*found.element, withDate, host, newest.message, &holder))
+    out.newest.element = found.element;
+    if (!ParseMessageElement(*found.element, out.withDate, host, out.newest.message, &out.holder))
         return std::nullopt;
-    return newest;
+    return out;
 }
 
 // The history messages of SMS window s that are new, newest first: after the one
@@ -148,34 +147,23 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     auto doc = winaccess::SmsHistoryPage(ctx.watch, model.smsWindows[smsIndex]);
     if (!doc) return;
     SmsRecord& record = ctx.state.smsFor(model.smsWindows[smsIndex].window);
-    HtmlNodePtr lastElement;
-    {
-        winaccess::SmsWindow& s = model.smsWindows[smsIndex];
-        // A few calls tell that nothing was added since the last complete read.
-        if (s.pageMark.holds(doc, record.lastMessage.msgId)) return;
-        lastElement = s.pageMark.elementOf(record.lastMessage.msgId);
-        s.pageMark = {};
-    }
-    bool withDate = true;
-    std::vector<winaccess::PageLeg> legs;
-    MessageHolder holder;
-    auto newest = newestSmsMessage(*doc, ctx.host, withDate, legs, holder);
-    if (!newest) return;
-    winaccess::PageMark mark(doc, std::move(legs), newest->message.msgId, std::move(holder.box),
-                             std::move(holder.last));
-    if (newest->message.msgId != record.lastMessage.msgId) {
-        const winaccess::ChatMessage newestMessage = newest->message;
-        auto fresh = newSmsMessages(std::move(*newest), withDate, record,
-                                    ctx.state.smsHistoryLastId, ctx.host, lastElement);
-        if (fresh.empty()) record.lastMessage = newestMessage;  // taken up through another window
-        // Oldest first; delivering may wait, so the window is looked for each time.
-        for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-            if (smsIndex >= model.smsWindows.size()) return;
-            takeUpSmsMessage(ctx, record, it->message);
-        }
+    auto reading = ReadPageSince(
+        doc, model.smsWindows[smsIndex].pageMark, record.lastMessage.msgId,
+        [&ctx](const platform::HtmlDocument& page) { return newestSmsMessage(page, ctx.host); },
+        [&ctx, &record](PageMessage newest, bool withDate, const HtmlNodePtr& lastElement) {
+            return newSmsMessages(std::move(newest), withDate, record, ctx.state.smsHistoryLastId,
+                                  ctx.host, lastElement);
+        });
+    if (!reading) return;
+    // Taken up through another window.
+    if (reading->newest && reading->fresh.empty()) record.lastMessage = *reading->newest;
+    // Delivering may wait, so the window is looked for each time.
+    for (const PageMessage& fresh : reading->fresh) {
         if (smsIndex >= model.smsWindows.size()) return;
+        takeUpSmsMessage(ctx, record, fresh.message);
     }
-    model.smsWindows[smsIndex].pageMark = std::move(mark);
+    if (smsIndex >= model.smsWindows.size()) return;
+    model.smsWindows[smsIndex].pageMark = std::move(reading->mark);
 }
 
 void ReadFetionReplies(RelayContext& ctx) {

@@ -11,6 +11,7 @@
 #include "platform/Host.h"
 #include "platform/Text.h"
 #include "relay/MessageExtraction.h"
+#include "relay/PageReading.h"
 #include "relay/ReplyIntake.h"
 #include "simulation/desktop/SimDesktop.h"
 #include "store/Settings.h"

@@ -2,7 +2,7 @@
 // calls only.
 #include "platform/win32/WinDesktop.h"
 #include "platform/win32/WinHost.h"
-#include "relay/MessageExtraction.h"
+#include "relay/PageReading.h"
 #include "support/StandIn.h"
 #include "support/WatchFixture.h"
 #include "winaccess/Discovery.h"

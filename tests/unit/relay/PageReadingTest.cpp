@@ -4,7 +4,7 @@
 
 #include "PageMarkup.h"
 #include "html/HtmlPage.h"
-#include "relay/MessageExtraction.h"
+#include "relay/PageReading.h"
 #include "support/FakeHost.h"
 
 namespace pelmo::relay {
