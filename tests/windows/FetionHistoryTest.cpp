@@ -4,23 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/WinHost.h"
-#include "relay/RelayContext.h"
-#include "relay/RelayState.h"
 #include "relay/RelayTick.h"
 #include "relay/ReplyIntake.h"
-#include "store/UsageCounters.h"
-#include "support/StandIn.h"
-#include "support/WatchFixture.h"
-#include "winaccess/Discovery.h"
+#include "support/ChatPageFixture.h"
 
 namespace pelmo::wintest {
 namespace {
 
-class FetionHistoryTest : public WatchFixture {
+class FetionHistoryTest : public RelayFixture {
   protected:
     void SetUp() override {
-        WatchFixture::SetUp();
+        RelayFixture::SetUp();
         settings.taobaoid = "店铺1";
         settings.fetionremote = "owner-phone";
         fetion = std::make_unique<StandIn>(L"fetionfx.exe",
@@ -43,11 +37,6 @@ class FetionHistoryTest : public WatchFixture {
     }
 
     std::unique_ptr<StandIn> fetion;
-    win32::WinHost host;
-    store::UsageCounters counters;
-    bool startupPass = true;
-    relay::RelayState state;
-    relay::RelayContext relay{ctx, host, counters, startupPass, state};
 };
 
 TEST_F(FetionHistoryTest, AQuietHistoryIsNotReadAndANewEntryIsReadOnce) {

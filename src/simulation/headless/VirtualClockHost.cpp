@@ -53,13 +53,7 @@ void VirtualClockHost::wait(std::chrono::milliseconds duration) { desktop_.advan
 platform::MessageAnswer VirtualClockHost::messageBox(std::string_view text,
                                                      platform::MessageButtons buttons) {
     if (onNotice) onNotice(text);
-    if (buttons == platform::MessageButtons::Ok) return platform::MessageAnswer::Ok;
-    bool yes = true;
-    if (!answers_.empty()) {
-        yes = answers_.front();
-        answers_.pop_front();
-    }
-    return yes ? platform::MessageAnswer::Yes : platform::MessageAnswer::No;
+    return answers_.answer(buttons);
 }
 
 bool VirtualClockHost::openUrl(std::string_view address) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/ScriptedAnswers.h"
 #include "simulation/desktop/SimDesktop.h"
 
 namespace pelmo::sim {
@@ -35,14 +35,14 @@ class VirtualClockHost : public platform::Host {
     std::filesystem::path programFolder() const override { return folder_; }
 
     // The answer to the next Yes/No question.
-    void queueAnswer(bool yes) { answers_.push_back(yes); }
+    void queueAnswer(bool yes) { answers_.queue(yes); }
     // Told of every message box, question, link and program the core asks for.
     std::function<void(std::string_view what)> onNotice;
 
   private:
     SimDesktop& desktop_;
     std::filesystem::path folder_;
-    std::deque<bool> answers_;
+    platform::ScriptedAnswers answers_;
 };
 
 }  // namespace pelmo::sim

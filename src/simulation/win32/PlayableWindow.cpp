@@ -8,6 +8,7 @@
 
 namespace pelmo::sim {
 
+using namespace playable;
 using win32ui::createChild;
 using win32ui::PaintDc;
 using win32ui::windowText;

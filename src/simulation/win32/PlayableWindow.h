@@ -6,7 +6,7 @@
 // time and, for the demo, plays the scenario.
 //
 // For other programs and the tests: the window "Pelmo_SimDesktop" titled
-// "模拟桌面 - Pelmo 试用"; its controls are found by the ids below.
+// "模拟桌面 - Pelmo 试用"; its controls are found by the ids of PlayableWindowIds.h.
 
 #include <windows.h>
 
@@ -16,6 +16,7 @@
 #include "simulation/playground/DemoPlayback.h"
 #include "simulation/playground/Playground.h"
 #include "simulation/playground/RealTimePace.h"
+#include "simulation/win32/PlayableWindowIds.h"
 #include "ui/win32/Gdi.h"
 #include "ui/win32/Window.h"
 
@@ -24,26 +25,6 @@ namespace pelmo::sim {
 class PlayableWindow : public win32ui::Window {
   public:
     static constexpr const wchar_t* kClass = L"Pelmo_SimDesktop";
-    enum Control {
-        kClientSwitch = 201,
-        kClientState,
-        kFetionSwitch,
-        kFetionState,
-        kDemoState,
-        kChatList = 210,
-        kCustomerName,
-        kOpenChat,
-        kCloseChat,
-        kTranscript,
-        kCustomerText,
-        kOffline,
-        kCustomerSend,
-        kPhoneTexts = 220,
-        kPhoneReply,
-        kReplySms,
-        kReplyFetion,
-    };
-
     explicit PlayableWindow(Playground& playground);
     ~PlayableWindow() override;
 

@@ -197,6 +197,7 @@ void ScenarioInterpreter::performUser(const ScenarioEvent& event) {
     if (op == "monitoring.toggle") {
         runCommand([app] { app->toggleMonitoring(); });
     } else if (op == "click") {
+        // The scenario names the main window's buttons as the form designer did.
         runCommand([app, button = f["button"].get<std::string>()] {
             if (button == "Command1") app->readAllChats();
             if (button == "Command2") app->toggleSmsWindow();
