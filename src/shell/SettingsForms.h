@@ -8,7 +8,7 @@
 
 namespace pelmo::shell {
 
-// The fields of the settings dialog ("参数设置"), whatever toolkit draws it.
+// The fields of the settings dialog ("参数设置"), as the dialog shows them.
 struct AccountForm {
     std::string taobaoid;
     // Start monitoring with the program. On opening nullopt when nothing usable
