@@ -50,11 +50,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return 0;
     }
     pelmo::win32::WinDesktop desktop;
-    pelmo::win32ui::MainWindow form(folder);
-    instance.mark(form.hwnd());
-    pelmo::shell::Application app(host, desktop, form);
-    form.attach(&app);
-    form.start();
+    pelmo::win32ui::MainWindow mainWindow(folder);
+    instance.mark(mainWindow.hwnd());
+    pelmo::shell::Application app(host, desktop, mainWindow);
+    mainWindow.attach(&app);
+    mainWindow.start();
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -97,20 +97,20 @@ int runSimulated(platform::Host& machine, const SimulateOptions& options) {
     }
     world.openWaitingChats(options.chats);
 
-    MainWindow form(folder);
-    instance.mark(form.hwnd());
-    shell::Application app(host, world.desktop(), form);
-    form.attach(&app);
+    MainWindow mainWindow(folder);
+    instance.mark(mainWindow.hwnd());
+    shell::Application app(host, world.desktop(), mainWindow);
+    mainWindow.attach(&app);
     Playground playground(world, [&app] { return &app.settings(); });
-    form.start();
-    PlayableWindow window(playground);
-    window.showBeside(form.hwnd());
+    mainWindow.start();
+    PlayableWindow playableWindow(playground);
+    playableWindow.showBeside(mainWindow.hwnd());
 
     std::unique_ptr<DemoPlayback> demo;
     if (options.demo) {
         demo = std::make_unique<DemoPlayback>(
-            world, &playground, app, [&form](std::function<void()> fn) {
-                form.gate().run(forms::HandlerGate::Click, std::move(fn));
+            world, &playground, app, [&mainWindow](std::function<void()> fn) {
+                mainWindow.gate().run(forms::HandlerGate::Click, std::move(fn));
             });
         std::string why;
         if (const auto text = scenarioText(options.scenarioFile, why)) {
@@ -118,16 +118,16 @@ int runSimulated(platform::Host& machine, const SimulateOptions& options) {
             if (const auto problem = demo->load(in)) why = *problem;
         }
         if (why.empty()) {
-            window.playDemo(*demo);
+            playableWindow.playDemo(*demo);
         } else {
-            window.demoFailed(why);
+            playableWindow.demoFailed(why);
         }
     }
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         // Tab and Enter work in the playable window as in a dialog.
-        if (IsDialogMessageW(window.hwnd(), &msg)) continue;
+        if (IsDialogMessageW(playableWindow.hwnd(), &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -290,7 +290,7 @@ void StatusFrame::setColours(COLORREF back, COLORREF fore) {
 class SkinFrame::CloseBox : public Window {
   public:
     static constexpr const wchar_t* kClass = L"ctrl_SkinableForm_Close";
-    CloseBox(HWND parent, SkinFrame& form) : form_(form) {
+    CloseBox(HWND parent, SkinFrame& frame) : frame_(frame) {
         registerClass(kClass, CS_DBLCLKS, LoadCursorW(nullptr, IDC_HAND));
         on(WM_PAINT, [this](WPARAM, LPARAM) {
             paintBuffered(hwnd(), [this](HDC dc, const RECT& r) { paint(dc, r); });
@@ -319,14 +319,14 @@ class SkinFrame::CloseBox : public Window {
             return p;
         }();
         SetViewportOrgEx(dc, -inParent.left, -inParent.top, nullptr);
-        form_.paint(dc);
+        frame_.paint(dc);
         SetViewportOrgEx(dc, 0, 0, nullptr);
         const int look = pressed_ ? 2 : hover_ ? 1 : 0;
-        if (form_.closeImage_) {
-            form_.closeImage_.draw(dc, r, form_.closeImage_.horizontalStrip(look, 3));
+        if (frame_.closeImage_) {
+            frame_.closeImage_.draw(dc, r, frame_.closeImage_.horizontalStrip(look, 3));
             return;
         }
-        const COLORREF glyph = form_.captionColour_;
+        const COLORREF glyph = frame_.captionColour_;
         if (look > 0) {
             const Pen edge(CreatePen(PS_SOLID, 1, glyph));
             Selection keepPen(dc, edge.get());
@@ -341,7 +341,7 @@ class SkinFrame::CloseBox : public Window {
         MoveToEx(dc, r.right - m, r.top + m, nullptr);
         LineTo(dc, r.left + m, r.bottom - m);
     }
-    SkinFrame& form_;
+    SkinFrame& frame_;
     bool hover_ = false;
     bool pressed_ = false;
 };
