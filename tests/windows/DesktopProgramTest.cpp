@@ -212,7 +212,8 @@ TEST(DesktopProgramTest, ForwardsACustomerMessageToTheSmsBoxAndTypesTheReplyBack
     EXPECT_TRUE(client.waitForRecord({"sms", "13800138000", "(回复0#内容)买家甲:在吗"}, 30s))
         << win32::utf8FromWide(pelmo.statusText());
     client.command({"phone", "13800138000", "0#在的，请问"});
-    EXPECT_TRUE(client.waitForRecord({"chat", "买家甲", "在的，请问"}, 10s));
+    EXPECT_TRUE(client.waitForRecord({"chat", "买家甲", "在的，请问"}, 10s))
+        << win32::utf8FromWide(pelmo.statusText());
     EXPECT_TRUE(pelmo.messageBox()) << "the box is still open";
     EXPECT_EQ(pelmo.stored("taobaoid"), "店铺1") << "the refused save changed nothing";
     EXPECT_TRUE(pelmo.running());
