@@ -38,4 +38,20 @@ HWND findMessageOnly(const wchar_t* className, const wchar_t* name) {
     return found;
 }
 
+std::vector<std::wstring> messageOnlyClassesOf(DWORD pid) {
+    std::vector<std::wstring> classes;
+    std::thread([&] {
+        HWND w = nullptr;
+        while ((w = FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr)) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner != pid) continue;
+            wchar_t name[256] = {};
+            GetClassNameW(w, name, 256);
+            classes.emplace_back(name);
+        }
+    }).join();
+    return classes;
+}
+
 }  // namespace pelmo::wintest

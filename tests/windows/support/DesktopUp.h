@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 namespace pelmo::wintest {
 
 // Brings the Wine desktop up, whole, before this process starts any program: a
@@ -14,5 +17,8 @@ bool bringDesktopUp();
 // own: Wine keeps a thread's first answer about the desktop, and a thread that asked
 // while the desktop was half made never sees message-only windows.
 HWND findMessageOnly(const wchar_t* className, const wchar_t* name);
+
+// The class names of the process's message-only windows (looked up as above).
+std::vector<std::wstring> messageOnlyClassesOf(DWORD pid);
 
 }  // namespace pelmo::wintest
