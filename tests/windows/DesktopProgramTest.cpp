@@ -7,6 +7,7 @@
 
 #include "platform/win32/AnsiText.h"
 #include "support/DesktopProgram.h"
+#include "support/DesktopUp.h"
 #include "support/LocalServer.h"
 #include "support/StandIn.h"
 
@@ -56,6 +57,18 @@ TEST(DesktopProgramTest, MainWindowShowsItsCaptionsAndASecondStartEndsAtOnce) {
     EXPECT_TRUE(pelmo.running());
     EXPECT_TRUE(waitUntil([&] { return IsWindowVisible(main) != FALSE; }, 3s))
         << "the running one is brought to the front";
+}
+
+// A program that starts while Wine brings a desktop up gets no message-only parent,
+// and its message-only windows become hidden top-level ones. pelmo.exe looks none up
+// and makes none of its own; COM's apartment window is reached by its handle only.
+TEST(DesktopProgramTest, MakesNoMessageOnlyWindowOfItsOwn) {
+    DesktopProgram pelmo;
+    pelmo.put({{"taobaoid", "店铺1"}, {"enabledogonstart", "1"}});
+    ASSERT_TRUE(pelmo.start());
+    waitUntil([] { return false; }, 1s);
+    for (const std::wstring& c : messageOnlyClassesOf(GetProcessId(pelmo.process())))
+        EXPECT_EQ(c, L"OleMainThreadWndClass");
 }
 
 TEST(DesktopProgramTest, StartStopButtonSwitchesMonitoringAndTrayClicksHideAndShow) {
@@ -212,7 +225,8 @@ TEST(DesktopProgramTest, ForwardsACustomerMessageToTheSmsBoxAndTypesTheReplyBack
     EXPECT_TRUE(client.waitForRecord({"sms", "13800138000", "(回复0#内容)买家甲:在吗"}, 30s))
         << win32::utf8FromWide(pelmo.statusText());
     client.command({"phone", "13800138000", "0#在的，请问"});
-    EXPECT_TRUE(client.waitForRecord({"chat", "买家甲", "在的，请问"}, 10s));
+    EXPECT_TRUE(client.waitForRecord({"chat", "买家甲", "在的，请问"}, 10s))
+        << win32::utf8FromWide(pelmo.statusText());
     EXPECT_TRUE(pelmo.messageBox()) << "the box is still open";
     EXPECT_EQ(pelmo.stored("taobaoid"), "店铺1") << "the refused save changed nothing";
     EXPECT_TRUE(pelmo.running());

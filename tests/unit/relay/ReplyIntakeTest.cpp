@@ -198,6 +198,38 @@ TEST_F(ReplyIntakeTest, AReplyToAWindowThatIsNoLongerTheCustomersIsDropped) {
                 ElementsAre("回复的聊天窗口(1)已关闭或已更换，回复未送出：wrong person"));
 }
 
+// The client shows a chat window before it has made all its controls; a watch pass in
+// between finds the window and its page, but no input box or only the first edit box.
+TEST_F(ReplyIntakeTest, AChatFoundBeforeItsControlsGetsItsRepliesInItsInputBox) {
+    const std::uint32_t pid = desktop.windowProcessId(client.mainWindow());
+    for (const bool firstEditBoxShown : {false, true}) {
+        const std::string customer = firstEditBoxShown ? "late2" : "late1";
+        const winaccess::WindowHandle frame =
+            desktop.createWindow(pid, "StandardFrame", customer + " - shop1");
+        const winaccess::WindowHandle pane =
+            desktop.createWindow(pid, "Internet Explorer_Server", "", frame);
+        showPage(pane, "<div id=content></div>");
+        if (firstEditBoxShown) desktop.createWindow(pid, "RichEditComponent", "", frame);
+        watchPass();
+        ASSERT_EQ(model.chatWindows.back().window, frame);
+        const int number = model.chatWindows.back().number;
+        if (!firstEditBoxShown) desktop.createWindow(pid, "RichEditComponent", "", frame);
+        const winaccess::WindowHandle editor =
+            desktop.createWindow(pid, "StandardWindow", "", frame);
+        const winaccess::WindowHandle input =
+            desktop.createWindow(pid, "RichEditComponent", "", editor);
+        std::vector<std::string> typed;
+        desktop.onEnter(input, [&, input] { typed.push_back(desktop.text(input)); });
+        takeStatus();
+
+        phone.replyBySms(std::to_string(number) + "#hello " + customer);
+        tickAndCollect();
+        EXPECT_THAT(typed, ElementsAre("hello " + customer));
+        EXPECT_THAT(takeStatus(),
+                    ::testing::Not(::testing::Contains(::testing::HasSubstr("回复未送出"))));
+    }
+}
+
 TEST_F(ReplyIntakeTest, SeveralFetionEntriesInOneTickAreEachDelivered) {
     phone.replyByFetion("0#first");
     phone.replyByFetion("2#second");
