@@ -130,6 +130,7 @@ platform::HtmlNodePtr Node::handle() const {
 }
 
 Node& Node::append(std::unique_ptr<Node> child) {
+    if (child->kind == Kind::Element) ++page.elementCount;
     child->parent = this;
     child->indexInParent = children.size();
     children.push_back(std::move(child));
@@ -212,6 +213,8 @@ platform::HtmlNodePtr Document::getElementById(std::string_view id) const {
     auto it = page_->ids.find(std::string(id));
     return it == page_->ids.end() ? nullptr : it->second->handle();
 }
+
+std::optional<long> Document::elementCount() const { return page_->elementCount; }
 
 std::optional<std::vector<platform::HtmlNodePtr>> Document::all() const {
     return page_->root.allElements();

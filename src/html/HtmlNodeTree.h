@@ -60,6 +60,7 @@ class Document final : public platform::HtmlDocument {
     explicit Document(std::shared_ptr<HtmlPage::Impl> page) : page_(std::move(page)) {}
     platform::HtmlNodePtr getElementById(std::string_view id) const override;
     std::optional<std::vector<platform::HtmlNodePtr>> all() const override;
+    std::optional<long> elementCount() const override;
 
   private:
     std::shared_ptr<HtmlPage::Impl> page_;
@@ -77,6 +78,8 @@ struct HtmlPage::Impl : std::enable_shared_from_this<HtmlPage::Impl> {
     bool appendFragment(Node& parent, std::string_view markup);
 
     Node root;
+    // Elements ever put on the page (nodes are never taken off).
+    long elementCount = 0;
     // Id to the first element in document order that carries it.
     std::unordered_map<std::string, const Node*> ids;
 };

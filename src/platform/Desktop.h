@@ -15,11 +15,24 @@ namespace pelmo::platform {
 // running processes gives it.
 using ProcessSnapshot = std::unordered_map<std::uint32_t, std::string>;
 
+// What the desktop told of its windows since it was last asked.
+struct WindowChanges {
+    // false: this desktop tells nothing of its windows; callers look for themselves.
+    bool told = false;
+    // More happened than was kept: every window is worth a look.
+    bool overflow = false;
+    // Top-level windows that were created, shown or renamed, or one of whose
+    // descendants was created or shown; each once, in the order told.
+    std::vector<WindowHandle> touched;
+    // Windows destroyed, of any level.
+    std::vector<WindowHandle> destroyed;
+};
+
 // Everything Pelmo does to other programs' windows, and nothing more. A handle
 // that is 0 or names a window that has gone makes every call do nothing and
 // answer empty; no call throws.
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
 
     // Top-level windows in enumeration order.
@@ -36,12 +49,17 @@ public:
     // Class name (at most 255 characters, trimmed of blanks); empty when gone.
     virtual std::string className(WindowHandle window) = 0;
 
-    // Length of the control's text as the control reports it (WM_GETTEXTLENGTH); 0 when gone.
+    // Every call into another program below waits a bounded time: a program that
+    // hangs makes it answer as a window that has gone.
+
+    // Length of the control's text as the control reports it (WM_GETTEXTLENGTH); 0 when
+    // gone, -1 when its program does not answer in time.
     virtual int textLength(WindowHandle control) = 0;
-    // The control's whole text (WM_GETTEXT); empty when gone.
+    // The control's whole text (WM_GETTEXT); empty when gone or not answering.
     virtual std::string text(WindowHandle control) = 0;
-    // Replaces the control's whole text; returns once the control has taken it.
-    virtual void setText(WindowHandle control, std::string_view text) = 0;
+    // Replaces the control's whole text; returns once the control has taken it, true
+    // then, false when it is gone or its program did not answer in time.
+    virtual bool setText(WindowHandle control, std::string_view text) = 0;
     // Posts Enter down and up; the owning program handles it later.
     virtual void postEnter(WindowHandle control) = 0;
     // Posts a left click at a client point; the owning program handles it later.
@@ -50,6 +68,11 @@ public:
     virtual void showWindow(WindowHandle window, bool show) = 0;
     // Whether the handle still names a window.
     virtual bool isWindow(WindowHandle window) = 0;
+    // Whether the program that owns the window answers now, within a short bounded
+    // wait; false when the window has gone.
+    virtual bool answers(WindowHandle window) { return isWindow(window); }
+    // What changed among the windows since the last call (see WindowChanges).
+    virtual WindowChanges takeWindowChanges() { return {}; }
 
     // The live HTML document of a browser-control window ("Internet
     // Explorer_Server"); nullptr when it cannot be had (closed, foreign, hung).

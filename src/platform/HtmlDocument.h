@@ -53,6 +53,10 @@ class HtmlDocument {
     // Every element of the page in document order, the root element first; nullopt
     // when the page cannot be read.
     virtual std::optional<std::vector<HtmlNodePtr>> all() const = 0;
+    // How many elements the page holds now, in one call: a number that moves with
+    // every element added to the page (a new message, a message grown by a text, a
+    // container put in). nullopt when the page cannot tell; the reader then reads it.
+    virtual std::optional<long> elementCount() const { return std::nullopt; }
 };
 
 using HtmlDocumentPtr = std::shared_ptr<const HtmlDocument>;

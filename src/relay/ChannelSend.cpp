@@ -13,14 +13,20 @@ SendOutcome notTaken(std::string_view cause) { return {Result::NotTaken, std::st
 
 // Writes, posts Enter and waits for the box to empty: the outside program empties it
 // when it sends.
+// A program that stops answering while the text is written gives notAnswering: before
+// Enter the text stays queued, after it nobody can tell whether it went.
 SendOutcome writeAndSend(RelayContext& ctx, platform::WindowHandle box, std::string_view text,
-                         std::string_view notTakenCause) {
+                         std::string_view notTakenCause, std::string_view notAnswering) {
     auto& desktop = ctx.watch.desktop;
-    winaccess::SetControlText(desktop, text, box);
+    if (!winaccess::SetControlText(desktop, text, box)) {
+        return notTaken(desktop.isWindow(box) ? notAnswering : notTakenCause);
+    }
     winaccess::PressEnter(desktop, box);
     WaitUntilBoxTaken(ctx, box);
     if (!desktop.isWindow(box)) return {Result::Unknown, std::string(notTakenCause)};
-    if (desktop.textLength(box) > 0) return notTaken(notTakenCause);
+    const int left = desktop.textLength(box);
+    if (left < 0) return {Result::Unknown, std::string(notAnswering)};
+    if (left > 0) return notTaken(notTakenCause);
     return {Result::Taken, {}};
 }
 
@@ -62,13 +68,18 @@ SendOutcome SendBySms(RelayContext& ctx, std::string_view text) {
     if (auto left = SmsLeftShown(ctx); left && *left <= 0) return notTaken(kNoSmsLeft);
     const platform::WindowHandle box = smsWindows.front().messageBox;
     if (!desktop.isWindow(box)) return notTaken(kSmsBoxDead);
+    if (!desktop.answers(box)) return notTaken(kSmsNotAnswering);
     // A text sent into the box before must go out before this one replaces it.
     WaitUntilBoxTaken(ctx, box);
     if (smsWindows.empty() || smsWindows.front().messageBox != box || !desktop.isWindow(box)) {
         return notTaken(kSmsBoxDead);
     }
-    winaccess::SetControlText(desktop, ctx.watch.settings.phonenumber, smsWindows.front().phoneBox);
-    return writeAndSend(ctx, box, text, kSmsNotTaken);
+    if (!winaccess::SetControlText(desktop, ctx.watch.settings.phonenumber,
+                                   smsWindows.front().phoneBox) &&
+        !desktop.answers(box)) {
+        return notTaken(kSmsNotAnswering);
+    }
+    return writeAndSend(ctx, box, text, kSmsNotTaken, kSmsNotAnswering);
 }
 
 SendOutcome SendByFetion(RelayContext& ctx, std::string_view text) {
@@ -77,9 +88,10 @@ SendOutcome SendByFetion(RelayContext& ctx, std::string_view text) {
     if (model.fetionChatWindow == platform::kNoWindow) return notTaken(kNoFetionWindow);
     const platform::WindowHandle box = model.fetionInputBox;
     if (!desktop.isWindow(box)) return notTaken(kFetionBoxDead);
+    if (!desktop.answers(box)) return notTaken(kFetionNotAnswering);
     WaitUntilBoxTaken(ctx, box);
     if (model.fetionInputBox != box || !desktop.isWindow(box)) return notTaken(kFetionBoxDead);
-    return writeAndSend(ctx, box, FlattenLineBreaks(text), kFetionNotTaken);
+    return writeAndSend(ctx, box, FlattenLineBreaks(text), kFetionNotTaken, kFetionNotAnswering);
 }
 
 }  // namespace pelmo::relay

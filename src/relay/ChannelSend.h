@@ -12,7 +12,8 @@ struct SendOutcome {
     enum class Result {
         Taken,     // the window took the text (its box emptied after Enter)
         NotTaken,  // nothing went out: the text may be sent again
-        Unknown,   // the window went away after Enter: it may or may not have gone out
+        Unknown,   // the window went away or stopped answering after Enter: it may or may
+                   // not have gone out
     };
     Result result = Result::NotTaken;
     // Why it was not taken, as a status line says it; empty when taken.
@@ -29,6 +30,8 @@ inline constexpr std::string_view kSmsNotTaken = "短信窗口未接收短信内
 inline constexpr std::string_view kNoFetionWindow = "飞信聊天窗口尚未打开或者被关闭";
 inline constexpr std::string_view kFetionBoxDead = "飞信聊天窗口的输入框不可用";
 inline constexpr std::string_view kFetionNotTaken = "飞信聊天窗口未接收消息内容";
+inline constexpr std::string_view kSmsNotAnswering = "阿里旺旺没有响应，短信稍后再发";
+inline constexpr std::string_view kFetionNotAnswering = "飞信没有响应，消息稍后再发";
 
 // Writes the text into the first SMS window's message box with the owner's number as
 // recipient and posts Enter, unless no phone is bound, the SMS still allowed read 0,

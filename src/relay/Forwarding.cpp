@@ -57,8 +57,11 @@ std::string forwardChat(RelayContext& ctx, Channel channel, ChatRecord& r) {
             return {};
         case SendOutcome::Result::Unknown:
             // Sending it again could send it twice.
-            ctx.watch.showStatus("发送时窗口已关闭，与" + chatName(r) + "的聊天消息可能未转发：" +
-                                 r.pendingText);
+            ctx.watch.showStatus(
+                std::string(out.cause == kSmsNotAnswering || out.cause == kFetionNotAnswering
+                                ? "发送时窗口没有响应，与"
+                                : "发送时窗口已关闭，与") +
+                chatName(r) + "的聊天消息可能未转发：" + r.pendingText);
             r.pendingText.clear();
             return {};
         case SendOutcome::Result::NotTaken:

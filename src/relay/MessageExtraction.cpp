@@ -138,12 +138,16 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
 
     auto doc = winaccess::ChatPage(ctx.watch, w);
     if (!doc) return;
+    const bool counted = ctx.state.windowSignals;
+    w.changed = false;
+    if (counted && w.pageMark.sameCount(doc)) return;  // no element came
     auto reading = ReadPageSince(
         doc, w.pageMark, r.lastMessage.msgId,
         [&ctx](const platform::HtmlDocument& page) { return newestChatMessage(page, ctx.host); },
         [&ctx, &r](PageMessage newest, bool, const HtmlNodePtr& lastElement) {
             return sinceLastSeen(std::move(newest), r, ctx.host, lastElement);
-        });
+        },
+        counted);
     if (!reading) return;
     if (reading->newest && reading->fresh.empty()) r.lastMessage = *reading->newest;  // history
     for (const PageMessage& fresh : reading->fresh) {
@@ -154,6 +158,19 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
 
 void ReadAllChats(RelayContext& ctx) {
     for (std::size_t i = 0; i < ctx.watch.model.chatWindows.size(); ++i) ReadChatPage(ctx, i);
+}
+
+void ReadChangedChats(RelayContext& ctx) {
+    auto& chats = ctx.watch.model.chatWindows;
+    for (std::size_t i = 0; i < chats.size(); ++i) {
+        const winaccess::ChatWindow& w = chats[i];
+        if (ctx.state.windowSignals && !w.changed &&
+            QuietAtGlance(ctx.watch.desktop, w.historyPane, w.pageMark,
+                          ctx.state.ticks + w.number)) {
+            continue;
+        }
+        ReadChatPage(ctx, i);
+    }
 }
 
 bool SameCustomer(std::string_view sender, std::string_view customerName) {

@@ -22,6 +22,10 @@ namespace pelmo::relay {
 // reached or read ends the step for that window quietly.
 void ReadChatPage(RelayContext& ctx, std::size_t chatIndex);
 void ReadAllChats(RelayContext& ctx);
+// The relay tick's reading: where the desktop tells of its window changes, only the
+// chats whose window was told changed, whose page's element count moved, or whose
+// slow check is due (QuietAtGlance); every chat otherwise.
+void ReadChangedChats(RelayContext& ctx);
 
 // Whether a page's sender is the customer of the title: equal but for letter case and
 // runs of white space (the page collapses them).

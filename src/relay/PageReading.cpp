@@ -120,22 +120,41 @@ std::optional<PageReading> ReadPageSince(
     const platform::HtmlDocumentPtr& doc, winaccess::PageMark& kept, const std::string& lastSeenId,
     const std::function<std::optional<NewestOnPage>(const platform::HtmlDocument&)>& findNewest,
     const std::function<std::vector<PageMessage>(PageMessage newest, bool withDate,
-                                                 const HtmlNodePtr& lastElement)>& since) {
+                                                 const HtmlNodePtr& lastElement)>& since,
+    bool countElements) {
+    // Counted first: what comes while the page is read moves the count again.
+    const std::optional<long> count = countElements ? doc->elementCount() : std::nullopt;
     // A few calls tell that nothing was added since the last complete read.
-    if (kept.holds(doc, lastSeenId)) return std::nullopt;
+    if (kept.holds(doc, lastSeenId)) {
+        kept.recount(count);
+        return std::nullopt;
+    }
     const HtmlNodePtr lastElement = kept.elementOf(lastSeenId);
     kept = {};
     std::optional<NewestOnPage> found = findNewest(*doc);
-    if (!found) return std::nullopt;
+    if (!found) {
+        // Nothing to read on it as it is now (no message yet): it is read again once
+        // its count moves.
+        kept = winaccess::PageMark(doc, {}, {}, nullptr, nullptr, count);
+        return std::nullopt;
+    }
     PageReading reading;
-    reading.mark = winaccess::PageMark(doc, std::move(found->legs), found->newest.message.msgId,
-                                       std::move(found->holder.box), std::move(found->holder.last));
+    reading.mark =
+        winaccess::PageMark(doc, std::move(found->legs), found->newest.message.msgId,
+                            std::move(found->holder.box), std::move(found->holder.last), count);
     if (found->newest.message.msgId != lastSeenId) {
         reading.newest = found->newest.message;
         reading.fresh = since(std::move(found->newest), found->withDate, lastElement);
         std::reverse(reading.fresh.begin(), reading.fresh.end());
     }
     return reading;
+}
+
+bool QuietAtGlance(platform::Desktop& desktop, platform::WindowHandle pane,
+                   const winaccess::PageMark& kept, long turn) {
+    if (!kept.document() || turn % kSlowCheckTicks == 0) return false;
+    if (!desktop.answers(pane)) return true;
+    return kept.sameCount(kept.document());
 }
 
 }  // namespace pelmo::relay

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Desktop.h"
 #include "platform/Host.h"
 #include "platform/HtmlDocument.h"
 #include "winaccess/ChatMessage.h"
@@ -82,14 +83,29 @@ struct PageReading {
 
 // The read step of the chat and the SMS readers: nothing when kept (the mark of the
 // last complete read) shows that the page has not grown; otherwise kept is cleared,
-// findNewest finds the newest message (nothing when the page cannot be read) and,
-// when it is not the one last seen, since gives the messages to take up, newest
-// first, walking back from it (lastElement: the element of the last seen message
-// when the page still holds it).
+// findNewest finds the newest message (nothing when the page cannot be read: kept
+// then holds only the page and its count) and, when it is not the one last seen,
+// since gives the messages to take up, newest first, walking back from it
+// (lastElement: the element of the last seen message when the page still holds it).
+// With countElements the page's element count goes into the marks (one call more).
 std::optional<PageReading> ReadPageSince(
     const platform::HtmlDocumentPtr& doc, winaccess::PageMark& kept, const std::string& lastSeenId,
     const std::function<std::optional<NewestOnPage>(const platform::HtmlDocument&)>& findNewest,
     const std::function<std::vector<PageMessage>(PageMessage newest, bool withDate,
-                                                 const platform::HtmlNodePtr& lastElement)>& since);
+                                                 const platform::HtmlNodePtr& lastElement)>& since,
+    bool countElements = false);
+
+// Pages a reader that hears the desktop's signals reads without being told to: every
+// chat and SMS page once in this many relay ticks (a page shown afresh in the same
+// window, as a reload does, is told by nothing).
+inline constexpr int kSlowCheckTicks = 4;
+
+// Whether a page with mark kept, whose window was not told changed, can be passed over
+// at this tick: it was read before, its slow check is not due (turn: the tick's number
+// plus the reader's own, so that not every page is checked at one tick), its program
+// answers, and it holds as many elements as then (one call). A page whose program does
+// not answer is passed over too: nothing can be read there now.
+bool QuietAtGlance(platform::Desktop& desktop, platform::WindowHandle pane,
+                   const winaccess::PageMark& kept, long turn);
 
 }  // namespace pelmo::relay

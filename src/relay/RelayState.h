@@ -46,6 +46,12 @@ struct SmsRecord {
 
 // The relay's own state for the run, owned by the application.
 struct RelayState {
+    // Relay ticks with monitoring on so far, and whether the desktop told of its
+    // window changes at the last one (pages are then read only when something says
+    // they changed, and each once in a while).
+    long ticks = 0;
+    bool windowSignals = false;
+
     // By chat number, which is the order of discovery.
     std::map<std::int32_t, ChatRecord> chats;
 

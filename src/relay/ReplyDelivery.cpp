@@ -42,7 +42,11 @@ void DeliverReply(RelayContext& ctx, const Reply& reply) {
     // Waiting runs no scan, but look the record up again rather than trust a pointer.
     chat = model.chatByNumber(*reply.number);
     if (chat == nullptr) return;
-    winaccess::SendChatReply(ctx.watch, *chat, reply.text);
+    if (!winaccess::SendChatReply(ctx.watch, *chat, reply.text)) {
+        ctx.watch.showStatus("回复的聊天窗口(" + reply.numberText + ")没有响应，回复未送出：" +
+                             reply.text);
+        return;
+    }
     ctx.state.chatFor(*chat, ctx.host.now())
         .awaitedReplies.push_back({reply.text, kReplyConfirmTicks});
 }

@@ -138,7 +138,16 @@ bool recentFetionEntry(RelayContext& ctx, const std::string& entryText) {
 
 void ReadAllSmsReplies(RelayContext& ctx) {
     ctx.state.dropGoneSmsWindows(ctx.watch.model);
-    for (std::size_t j = 0; j < ctx.watch.model.smsWindows.size(); ++j) ReadSmsReplies(ctx, j);
+    auto& smsWindows = ctx.watch.model.smsWindows;
+    for (std::size_t j = 0; j < smsWindows.size(); ++j) {
+        const winaccess::SmsWindow& s = smsWindows[j];
+        if (ctx.state.windowSignals && !s.changed &&
+            QuietAtGlance(ctx.watch.desktop, s.historyPane, s.pageMark,
+                          ctx.state.ticks + static_cast<long>(j))) {
+            continue;
+        }
+        ReadSmsReplies(ctx, j);
+    }
 }
 
 void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
@@ -146,6 +155,9 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     if (smsIndex >= model.smsWindows.size()) return;
     auto doc = winaccess::SmsHistoryPage(ctx.watch, model.smsWindows[smsIndex]);
     if (!doc) return;
+    const bool counted = ctx.state.windowSignals;
+    model.smsWindows[smsIndex].changed = false;
+    if (counted && model.smsWindows[smsIndex].pageMark.sameCount(doc)) return;
     SmsRecord& record = ctx.state.smsFor(model.smsWindows[smsIndex].window);
     auto reading = ReadPageSince(
         doc, model.smsWindows[smsIndex].pageMark, record.lastMessage.msgId,
@@ -153,7 +165,8 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
         [&ctx, &record](PageMessage newest, bool withDate, const HtmlNodePtr& lastElement) {
             return newSmsMessages(std::move(newest), withDate, record, ctx.state.smsHistoryLastId,
                                   ctx.host, lastElement);
-        });
+        },
+        counted);
     if (!reading) return;
     // Taken up through another window.
     if (reading->newest && reading->fresh.empty()) record.lastMessage = *reading->newest;
@@ -196,6 +209,7 @@ void ReadFetionReplies(RelayContext& ctx) {
         state.fetionLength = -1;
     }
     const int reported = ctx.watch.desktop.textLength(model.fetionHistoryBox);
+    if (reported < 0) return;                    // Fetion does not answer: read later
     if (reported == state.fetionLength) return;  // any change, a shorter box too, is read
     state.fetionLength = reported;
     std::string t = winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);

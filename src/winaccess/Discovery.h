@@ -21,6 +21,14 @@ void ClassifyTopWindow(WatchContext& ctx, WindowHandle window,
 std::string GetProcessName(const platform::ProcessSnapshot& processes, std::uint32_t processId);
 // Drops and announces what the last scan did not see.
 void SweepClosedWindows(WatchContext& ctx);
+// Takes what the desktop told of its windows since the last call. A window of the chat
+// client or of Fetion that appeared is looked at at once, as a scan would (recorded
+// and announced when it fits a role; looked at again on the next calls for a while
+// when it does not fit yet); a recorded window told of gets its controls looked up
+// afresh, and a chat or SMS window is marked changed. After more changes than the
+// desktop kept, every window is looked at. false when the desktop tells nothing of
+// its windows: callers then look for themselves.
+bool TakeWindowSignals(WatchContext& ctx);
 // The customer's name from a chat window title "<name> - <account>": the text before
 // "- <account>" less the one character (the space) in front of its hyphen, so
 // "tb-buyer - shop1" gives "tb-buyer"; the "- <account>" is the one that ends the

@@ -16,12 +16,20 @@ bool sameOrBothNone(const HtmlNodePtr& now, const HtmlNodePtr& then) {
 }  // namespace
 
 PageMark::PageMark(platform::HtmlDocumentPtr document, std::vector<PageLeg> legs,
-                   std::string newestId, HtmlNodePtr holderBox, HtmlNodePtr holderLast)
+                   std::string newestId, HtmlNodePtr holderBox, HtmlNodePtr holderLast,
+                   std::optional<long> elementCount)
     : document_(std::move(document)),
       legs_(std::move(legs)),
       newestId_(std::move(newestId)),
       holderBox_(std::move(holderBox)),
-      holderLast_(std::move(holderLast)) {}
+      holderLast_(std::move(holderLast)),
+      elementCount_(elementCount) {}
+
+bool PageMark::sameCount(const platform::HtmlDocumentPtr& document) const {
+    if (!document_ || document != document_ || !elementCount_) return false;
+    const std::optional<long> now = document->elementCount();
+    return now && *now == *elementCount_;
+}
 
 bool PageMark::holds(const platform::HtmlDocumentPtr& document,
                      const std::string& lastSeenId) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ class PageMark {
     PageMark() = default;
     // newestId is the msgid read (empty when the page held no message); holderBox may
     // be null when there was no message.
+    // elementCount is the page's element count taken before the read, when known.
     PageMark(platform::HtmlDocumentPtr document, std::vector<PageLeg> legs, std::string newestId,
-             platform::HtmlNodePtr holderBox, platform::HtmlNodePtr holderLast);
+             platform::HtmlNodePtr holderBox, platform::HtmlNodePtr holderLast,
+             std::optional<long> elementCount = std::nullopt);
 
     // Whether a read of document now would meet what this mark was taken of, for a
     // reader whose last seen msgid is lastSeenId: the same document, the same nodes on
@@ -38,12 +41,21 @@ class PageMark {
     // nullptr otherwise. A walk back that meets this very node need not read it again.
     platform::HtmlNodePtr elementOf(const std::string& lastSeenId) const;
 
+    // Whether document is the one the mark was taken of and holds as many elements as
+    // it did then (one call on the page): no element came since. false when either
+    // count is unknown.
+    bool sameCount(const platform::HtmlDocumentPtr& document) const;
+    // The count, taken again, of a page found unchanged otherwise.
+    void recount(std::optional<long> elementCount) { elementCount_ = elementCount; }
+    const platform::HtmlDocumentPtr& document() const { return document_; }
+
   private:
     platform::HtmlDocumentPtr document_;
     std::vector<PageLeg> legs_;
     std::string newestId_;
     platform::HtmlNodePtr holderBox_;
     platform::HtmlNodePtr holderLast_;
+    std::optional<long> elementCount_;
 };
 
 }  // namespace pelmo::winaccess

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Types.h"
@@ -26,6 +27,9 @@ struct ChatWindow {
     // Where the last complete read of the history page went: the next read starts by
     // checking that the page has not grown since.
     PageMark pageMark;
+    // Something told that the window or its controls changed since the last complete
+    // read of its page (a new record starts so): it is read at the next tick.
+    bool changed = true;
 };
 
 struct SmsWindow {
@@ -41,6 +45,15 @@ struct SmsWindow {
     bool shown = false;
     // Where the last complete read of the history page went.
     PageMark pageMark;
+    bool changed = true;
+};
+
+// A new window of the chat client or of Fetion whose title did not fit any role when
+// it was told: looked at again on the next looks (a program may name a window after
+// making it, and Wine tells of no renaming) until it fits or lookLeft runs out.
+struct UnplacedWindow {
+    WindowHandle window = kNoWindow;
+    int looksLeft = 0;
 };
 
 // What the watch cycle knows of the outside programs' windows. Lives for the run.
@@ -61,6 +74,9 @@ struct WindowModel {
     std::vector<ChatWindow> chatWindows;
     std::vector<SmsWindow> smsWindows;
     std::int32_t nextChatNumber = 0;
+    std::vector<UnplacedWindow> unplaced;
+    // Image names of processes by id, as the last process snapshot gave them.
+    std::unordered_map<std::uint32_t, std::string> processImages;
 
     // The open chat with that number, or nullptr.
     ChatWindow* chatByNumber(std::int32_t number);

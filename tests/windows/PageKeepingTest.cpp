@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "relay/MessageExtraction.h"
+#include "relay/PageReading.h"
 #include "relay/RelayTick.h"
 #include "relay/ReplyIntake.h"
 #include "support/ChatPageFixture.h"
@@ -62,21 +63,28 @@ TEST_F(PageKeepingTest, AKeptPageIsHandedOutAgainAndShowsWhatIsAddedLater) {
 TEST_F(PageKeepingTest, APageShownAnewIsReadAfreshWithoutMissingOrRepeatingAMessage) {
     // A new document in the same pane, a new pane window, a new container in the same
     // document: each time the conversation so far is drawn again with the same msgids.
+    // A new pane is told by the window events and a new container by the page's
+    // element count at the next tick; a new document in the same pane is told by
+    // nothing, and the slow check finds it within its turn.
     for (const char* how : {"reload", "newpane", "reshape"}) {
         SCOPED_TRACE(how);
+        const int ticks = std::string(how) == "reload" ? relay::kSlowCheckTicks : 1;
+        const auto tick = [&] {
+            for (int i = 0; i < ticks; ++i) relay::RelayTick(relay, true);
+        };
         shownSinceLast();
         const std::string before = record().pendingText;
         client->command({how, "买家甲"});
-        relay::RelayTick(relay, true);
+        tick();
         EXPECT_TRUE(shownSinceLast().empty()) << "the redrawn conversation was taken up again";
         const std::string text = std::string("到了吗-") + how;
         write(text);
-        relay::RelayTick(relay, true);
+        tick();
         EXPECT_EQ(shownSinceLast(), std::vector<std::string>{text});
         // Anew, and the message lands right after the redraw.
         client->command({how, "买家甲"});
         write(text + "!");
-        relay::RelayTick(relay, true);
+        tick();
         EXPECT_EQ(shownSinceLast(), std::vector<std::string>{text + "!"});
         EXPECT_EQ(record().pendingText, before + text + text + "!");
     }

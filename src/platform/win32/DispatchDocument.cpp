@@ -148,6 +148,20 @@ class DispatchDocument final : public PageDocument {
         return collectionItems(state_, document_.get(), state_->documentIds);
     }
 
+    // The length of the page's element collection, kept from the first call: the
+    // collection is live (IHTMLElementCollection::length follows DOM Level 1's
+    // HTMLCollection, section 2.5.5, whose collections "are assumed to be live"), so
+    // after the first call one call a tick tells whether elements came.
+    std::optional<long> elementCount() const override {
+        if (!all_) {
+            auto v = state_->call(document_.get(), state_->documentIds, L"all");
+            if (v) all_ = variantObject(*v);
+            if (!all_) return std::nullopt;
+        }
+        auto length = state_->call(all_.get(), state_->collectionIds, L"length");
+        return length ? variantLong(*length) : std::nullopt;
+    }
+
     bool stillShown() const override {
         if (state_->lost) return false;
         if (!window_) {
@@ -167,6 +181,7 @@ class DispatchDocument final : public PageDocument {
     State state_;
     ComRef<IDispatch> document_;
     mutable ComRef<IDispatch> window_;
+    mutable ComRef<IDispatch> all_;
 };
 
 HtmlNodePtr makeNode(const State& state, ComRef<IDispatch> object) {

@@ -18,6 +18,13 @@ namespace {
 
 using platform::WindowHandle;
 
+// A control's text is asked for and set within this time.
+constexpr UINT kControlTimeoutMs = 1000;
+// A check that a program answers waits this long.
+constexpr UINT kAnswerTimeoutMs = 500;
+// A program that did not answer is asked again after this long, not before.
+constexpr ULONGLONG kSilenceMs = 2000;
+
 BOOL CALLBACK collectWindow(HWND window, LPARAM into) {
     reinterpret_cast<std::vector<WindowHandle>*>(into)->push_back(fromHwnd(window));
     return TRUE;
@@ -25,9 +32,47 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM into) {
 
 }  // namespace
 
-WinDesktop::WinDesktop() = default;
-WinDesktop::WinDesktop(PageObjectFilter filter) : filter_(std::move(filter)) {}
+WinDesktop::WinDesktop() : WinDesktop(PageObjectFilter{}) {}
+WinDesktop::WinDesktop(PageObjectFilter filter, WindowSignals signals)
+    : filter_(std::move(filter)) {
+    if (signals == WindowSignals::On) events_ = std::make_unique<WindowEvents>();
+}
 WinDesktop::~WinDesktop() = default;
+
+bool WinDesktop::send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs,
+                      DWORD_PTR* result) {
+    if (!window) return false;
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (thread == 0) return false;
+    const ULONGLONG now = GetTickCount64();
+    if (auto it = silentSince_.find(thread); it != silentSince_.end()) {
+        if (now - it->second < kSilenceMs) return false;
+        silentSince_.erase(it);
+    }
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs,
+                             &answer)) {
+        if (IsWindow(window)) silentSince_[thread] = GetTickCount64();
+        return false;
+    }
+    if (result) *result = answer;
+    return true;
+}
+
+bool WinDesktop::answers(WindowHandle window) {
+    const HWND w = toHwnd(window);
+    if (window == platform::kNoWindow || !IsWindow(w)) return false;
+    const DWORD thread = GetWindowThreadProcessId(w, nullptr);
+    if (answeredThisLook_.contains(thread) && !silentSince_.contains(thread)) return true;
+    if (!send(w, WM_NULL, 0, 0, kAnswerTimeoutMs)) return false;
+    answeredThisLook_.insert(thread);
+    return true;
+}
+
+platform::WindowChanges WinDesktop::takeWindowChanges() {
+    answeredThisLook_.clear();
+    return events_ ? events_->take() : platform::WindowChanges{};
+}
 
 std::vector<WindowHandle> WinDesktop::topLevelWindows() {
     std::vector<WindowHandle> windows;
@@ -82,23 +127,31 @@ std::string WinDesktop::className(WindowHandle window) {
 
 int WinDesktop::textLength(WindowHandle control) {
     if (control == platform::kNoWindow) return 0;
-    return static_cast<int>(SendMessageA(toHwnd(control), WM_GETTEXTLENGTH, 0, 0));
+    const HWND w = toHwnd(control);
+    DWORD_PTR length = 0;
+    if (!send(w, WM_GETTEXTLENGTH, 0, 0, kControlTimeoutMs, &length)) return IsWindow(w) ? -1 : 0;
+    return static_cast<int>(length);
 }
 
 std::string WinDesktop::text(WindowHandle control) {
     const int n = textLength(control);
     if (n <= 0) return {};
     std::string buffer(static_cast<size_t>(n) + 2, '\0');
-    SendMessageA(toHwnd(control), WM_GETTEXT, static_cast<WPARAM>(n) + 1,
-                 reinterpret_cast<LPARAM>(buffer.data()));
+    if (!send(toHwnd(control), WM_GETTEXT, static_cast<WPARAM>(n) + 1,
+              reinterpret_cast<LPARAM>(buffer.data()), kControlTimeoutMs)) {
+        return {};
+    }
     buffer.resize(strnlen(buffer.c_str(), static_cast<size_t>(n)));
     return utf8FromAnsi(buffer);
 }
 
-void WinDesktop::setText(WindowHandle control, std::string_view text) {
-    if (control == platform::kNoWindow) return;
+bool WinDesktop::setText(WindowHandle control, std::string_view text) {
+    if (control == platform::kNoWindow) return false;
     const std::string ansi = ansiFromUtf8(text);
-    SendMessageA(toHwnd(control), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ansi.c_str()));
+    DWORD_PTR taken = 0;
+    return send(toHwnd(control), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ansi.c_str()),
+                kControlTimeoutMs, &taken) &&
+           taken != 0;
 }
 
 void WinDesktop::postEnter(WindowHandle control) {
@@ -133,11 +186,12 @@ platform::HtmlDocumentPtr WinDesktop::htmlDocument(WindowHandle browserWindow) {
         }
         // The fetch's guard against a hung owner holds for a kept page too; the page
         // stays kept for when the owner answers again.
-        if (!windowAnswers(window)) return nullptr;
+        if (!answers(browserWindow)) return nullptr;
         if (it->second->stillShown()) return it->second;
         kept_.erase(it);
     }
     std::erase_if(kept_, [](const auto& entry) { return !IsWindow(toHwnd(entry.first)); });
+    if (!answers(browserWindow)) return nullptr;
     ComRef<IDispatch> object = fetchPageObject(window);
     if (!object) return nullptr;
     if (filter_) object = filter_(std::move(object));

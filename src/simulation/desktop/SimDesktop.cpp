@@ -17,6 +17,8 @@ constexpr WindowHandle kFirstHandle = 0x10010;
 constexpr std::uint32_t kFirstPid = 1000;
 // A handler that keeps posting to itself must not hang the pump for ever.
 constexpr int kMaxDeliveriesPerPump = 1'000'000;
+// Window changes kept for one look, as the Windows desktop keeps them.
+constexpr std::size_t kMostChangesKept = 512;
 
 struct Window {
     std::uint32_t pid = 0;
@@ -55,6 +57,23 @@ struct SimDesktop::Impl {
     std::uint32_t nextPid = kFirstPid;
     int snapshots = 0;
     int documents = 0;
+    bool tellsChanges = true;
+    platform::WindowChanges changes;
+
+    WindowHandle rootOf(WindowHandle handle) {
+        for (Window* w = find(handle); w && w->parent != 0; w = find(w->parent)) handle = w->parent;
+        return handle;
+    }
+    void tell(WindowHandle handle, bool destroyed) {
+        if (!tellsChanges || changes.overflow) return;
+        if (changes.touched.size() + changes.destroyed.size() >= kMostChangesKept) {
+            changes = {};
+            changes.overflow = true;
+            return;
+        }
+        auto& list = destroyed ? changes.destroyed : changes.touched;
+        if (std::find(list.begin(), list.end(), handle) == list.end()) list.push_back(handle);
+    }
 
     Window* find(WindowHandle handle) {
         if (handle == 0) return nullptr;
@@ -108,11 +127,12 @@ int SimDesktop::textLength(WindowHandle control) {
 
 std::string SimDesktop::text(WindowHandle control) { return windowTitle(control); }
 
-void SimDesktop::setText(WindowHandle control, std::string_view text) {
-    if (Window* w = impl_->find(control)) {
-        w->text = std::string(text);
-        w->textUnits = static_cast<int>(platform::text::utf16Length(w->text));
-    }
+bool SimDesktop::setText(WindowHandle control, std::string_view text) {
+    Window* w = impl_->find(control);
+    if (!w || w->hung) return false;
+    w->text = std::string(text);
+    w->textUnits = static_cast<int>(platform::text::utf16Length(w->text));
+    return true;
 }
 
 void SimDesktop::postEnter(WindowHandle control) {
@@ -124,10 +144,30 @@ void SimDesktop::postLeftClick(WindowHandle window, int x, int y) {
 }
 
 void SimDesktop::showWindow(WindowHandle window, bool show) {
-    if (Window* w = impl_->find(window)) w->visible = show;
+    Window* w = impl_->find(window);
+    if (!w) return;
+    if (show && !w->visible) impl_->tell(impl_->rootOf(window), false);
+    w->visible = show;
 }
 
 bool SimDesktop::isWindow(WindowHandle window) { return impl_->find(window) != nullptr; }
+
+bool SimDesktop::answers(WindowHandle window) {
+    Window* w = impl_->find(window);
+    return w && !w->hung;
+}
+
+platform::WindowChanges SimDesktop::takeWindowChanges() {
+    platform::WindowChanges told = std::move(impl_->changes);
+    impl_->changes = {};
+    told.told = impl_->tellsChanges;
+    return told;
+}
+
+void SimDesktop::setTellsWindowChanges(bool tells) {
+    impl_->tellsChanges = tells;
+    impl_->changes = {};
+}
 
 platform::HtmlDocumentPtr SimDesktop::htmlDocument(WindowHandle browserWindow) {
     ++impl_->documents;
@@ -173,6 +213,7 @@ WindowHandle SimDesktop::createWindow(std::uint32_t pid, std::string_view classN
         impl_->topLevel.push_back(handle);
     }
     impl_->windows.emplace(handle, std::move(window));
+    impl_->tell(impl_->rootOf(handle), false);
     return handle;
 }
 
@@ -186,10 +227,19 @@ void SimDesktop::destroyWindow(WindowHandle window) {
     } else {
         std::erase(impl_->topLevel, window);
     }
-    for (WindowHandle handle : gone) impl_->windows.erase(handle);
+    for (WindowHandle handle : gone) {
+        impl_->windows.erase(handle);
+        impl_->tell(handle, true);
+    }
 }
 
-void SimDesktop::setTitle(WindowHandle window, std::string_view title) { setText(window, title); }
+void SimDesktop::setTitle(WindowHandle window, std::string_view title) {
+    if (Window* w = impl_->find(window)) {
+        w->text = std::string(title);
+        w->textUnits = static_cast<int>(platform::text::utf16Length(w->text));
+        if (w->parent == 0) impl_->tell(window, false);
+    }
+}
 
 bool SimDesktop::isVisible(WindowHandle window) const {
     auto it = impl_->windows.find(window);

@@ -35,11 +35,16 @@ class SimDesktop : public platform::Desktop {
     std::string className(WindowHandle window) override;
     int textLength(WindowHandle control) override;
     std::string text(WindowHandle control) override;
-    void setText(WindowHandle control, std::string_view text) override;
+    bool setText(WindowHandle control, std::string_view text) override;
     void postEnter(WindowHandle control) override;
     void postLeftClick(WindowHandle window, int x, int y) override;
     void showWindow(WindowHandle window, bool show) override;
     bool isWindow(WindowHandle window) override;
+    // false for a window set hung.
+    bool answers(WindowHandle window) override;
+    // Windows created, shown, renamed and destroyed, as Windows tells them, unless
+    // switched off.
+    platform::WindowChanges takeWindowChanges() override;
     platform::HtmlDocumentPtr htmlDocument(WindowHandle browserWindow) override;
 
     // --- control surface for the simulated programs and for tests ----------
@@ -53,8 +58,11 @@ class SimDesktop : public platform::Desktop {
     bool isVisible(WindowHandle window) const;
     // Gives a browser-control window a live page.
     void attachPage(WindowHandle browserWindow, std::shared_ptr<html::HtmlPage> page);
-    // A hung browser control yields no document.
+    // A hung window yields no document and does not answer.
     void setHung(WindowHandle window, bool hung);
+    // Whether the desktop tells of its window changes (on at first); off, it is a
+    // desktop whose readers look for themselves.
+    void setTellsWindowChanges(bool tells);
 
     // What a control does with posted input; set by the simulated program.
     void onEnter(WindowHandle control, std::function<void()> handler);

@@ -43,7 +43,7 @@ class ListDesktop : public platform::Desktop {
     std::string className(platform::WindowHandle) override { return {}; }
     int textLength(platform::WindowHandle) override { return 0; }
     std::string text(platform::WindowHandle) override { return {}; }
-    void setText(platform::WindowHandle, std::string_view) override {}
+    bool setText(platform::WindowHandle, std::string_view) override { return false; }
     void postEnter(platform::WindowHandle) override {}
     void postLeftClick(platform::WindowHandle, int, int) override {}
     void showWindow(platform::WindowHandle, bool) override {}

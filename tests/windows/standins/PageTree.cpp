@@ -117,9 +117,11 @@ bool argument(DISPPARAMS* params, VARTYPE type, VARIANT* out) {
 
 }  // namespace
 
+// A node's or the document's "all": live, as the browser's collections are (DOM Level
+// 1, HTMLCollection): its length and items are those of the tree as it is when asked.
 class Collection final : public DispatchBase {
   public:
-    explicit Collection(std::vector<Node*> items) : items_(std::move(items)) { freeWhenUnused(); }
+    Collection(Node* root, bool withRoot) : root_(root), withRoot_(withRoot) { freeWhenUnused(); }
 
   protected:
     DISPID memberId(const wchar_t* name) const override {
@@ -130,7 +132,10 @@ class Collection final : public DispatchBase {
     HRESULT call(DISPID id, DISPPARAMS* params, VARIANT* result) override;
 
   private:
-    std::vector<Node*> items_;
+    std::vector<Node*> items() const;
+
+    Node* root_;
+    bool withRoot_;
 };
 
 class Node final : public DispatchBase {
@@ -227,9 +232,7 @@ class Node final : public DispatchBase {
                 putString(result, innerText());
                 return S_OK;
             case kAll: {
-                std::vector<Node*> elements;
-                collectElements(elements);
-                auto* all = new Collection(std::move(elements));
+                auto* all = new Collection(this, false);
                 putObject(result, all);
                 all->Release();
                 return S_OK;
@@ -265,18 +268,26 @@ class Node final : public DispatchBase {
     std::vector<Node*> children_;
 };
 
+std::vector<Node*> Collection::items() const {
+    std::vector<Node*> elements;
+    if (withRoot_) elements.push_back(root_);
+    root_->collectElements(elements);
+    return elements;
+}
+
 HRESULT Collection::call(DISPID id, DISPPARAMS* params, VARIANT* result) {
+    const std::vector<Node*> now = items();
     if (id == kLength) {
         result->vt = VT_I4;
-        result->lVal = static_cast<LONG>(items_.size());
+        result->lVal = static_cast<LONG>(now.size());
         return S_OK;
     }
     if (id == kItem) {
         VARIANT index;
         if (!argument(params, VT_I4, &index)) return DISP_E_BADPARAMCOUNT;
         const LONG i = index.lVal;
-        putObject(result, i >= 0 && static_cast<size_t>(i) < items_.size()
-                              ? items_[static_cast<size_t>(i)]
+        putObject(result, i >= 0 && static_cast<size_t>(i) < now.size()
+                              ? now[static_cast<size_t>(i)]
                               : nullptr);
         return S_OK;
     }
@@ -318,9 +329,7 @@ class Document final : public DispatchBase {
             return S_OK;
         }
         if (id == kAll) {
-            std::vector<Node*> elements{root_};
-            root_->collectElements(elements);
-            auto* all = new Collection(std::move(elements));
+            auto* all = new Collection(root_, true);
             putObject(result, all);
             all->Release();
             return S_OK;
