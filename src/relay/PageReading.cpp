@@ -153,7 +153,9 @@ std::optional<PageReading> ReadPageSince(
 bool QuietAtGlance(platform::Desktop& desktop, platform::WindowHandle pane,
                    const winaccess::PageMark& kept, long turn) {
     if (!kept.document() || turn % kSlowCheckTicks == 0) return false;
-    if (!desktop.answers(pane)) return true;
+    // Its program does not answer: nothing can be read there now. A pane that has
+    // gone is read, so that its window's new one is looked up.
+    if (!desktop.answers(pane)) return desktop.isWindow(pane);
     return kept.sameCount(kept.document());
 }
 

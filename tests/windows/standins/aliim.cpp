@@ -12,7 +12,11 @@
 // can be shown afresh with the same conversation: "reload <name>" (a new document in
 // the same pane), "newpane <name>" (a new pane window in the old one's place),
 // "reshape <name>" (a new container in the same document); "disconnect <name>" cuts
-// the page's objects off from their callers (their calls fail).
+// the page's objects off from their callers (their calls fail). "grow <name> <text>"
+// adds a text to the newest message (a second text in its content, with a msgid of
+// its own); "flash <name> <text> <ms>" opens a chat in which the customer writes and
+// closes it after ms; "late <name> <text> <ms>" opens a chat window whose page and
+// input box come ms later.
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +33,8 @@ using standin::Program;
 struct Entry {
     bool notice = false;
     std::wstring sender, time, text, msgid;
+    // Texts the message grew by, each with its msgid.
+    std::vector<std::pair<std::wstring, std::wstring>> extras = {};
 };
 
 struct Chat {
@@ -37,6 +43,7 @@ struct Chat {
     HWND pane = nullptr;
     std::unique_ptr<Page> page;
     standin::Node* content = nullptr;
+    standin::Node* lastBox = nullptr;  // the newest message's content div
     std::vector<Entry> entries;
 };
 
@@ -80,19 +87,30 @@ class ChatClient {
         } else if (verb == L"notice" && w.size() > 2) {
             Chat& c = chat(w[1]);
             c.entries.push_back({true, {}, {}, w[2], {}});
-            render(*c.page, c.content, c.entries.back());
+            c.lastBox = render(*c.page, c.content, c.entries.back());
         } else if ((verb == L"reload" || verb == L"newpane" || verb == L"reshape") &&
                    w.size() > 1 && chats_.count(w[1])) {
             showAfresh(chats_[w[1]], verb);
+        } else if (verb == L"grow" && w.size() > 2 && chats_.count(w[1])) {
+            grow(chats_[w[1]], w[2]);
+        } else if (verb == L"flash" && w.size() > 3) {
+            const std::wstring name = w[1];
+            appendChatMessage(chat(name), name, w[2]);
+            p_.after(std::chrono::milliseconds(std::stoi(w[3])), [this, name] { close(name); });
+        } else if (verb == L"late" && w.size() > 3) {
+            const std::wstring name = w[1];
+            const std::wstring text = w[2];
+            Chat& c = chats_[name];
+            c.window = p_.window(L"StandardFrame", name + L" - " + account_, nullptr);
+            p_.after(std::chrono::milliseconds(std::stoi(w[3])), [this, name, text] {
+                Chat& late = chats_[name];
+                addControls(late, name);
+                appendChatMessage(late, name, text);
+            });
         } else if (verb == L"disconnect" && w.size() > 1 && chats_.count(w[1])) {
             p_.disconnectPane(chats_[w[1]].pane);
         } else if (verb == L"close" && w.size() > 1) {
-            auto it = chats_.find(w[1]);
-            if (it != chats_.end()) {
-                DestroyWindow(it->second.window);
-                closedPages_.push_back(std::move(it->second.page));
-                chats_.erase(it);
-            }
+            close(w[1]);
         } else if (verb == L"opensms") {
             openSms();
         } else if (verb == L"closesms" && sms_) {
@@ -103,12 +121,25 @@ class ChatClient {
         }
     }
 
+    void close(const std::wstring& customer) {
+        auto it = chats_.find(customer);
+        if (it == chats_.end()) return;
+        DestroyWindow(it->second.window);
+        closedPages_.push_back(std::move(it->second.page));
+        chats_.erase(it);
+    }
+
     Chat& chat(const std::wstring& customer) {
         Chat& c = chats_[customer];
         if (c.window) return c;
+        c.window = p_.window(L"StandardFrame", customer + L" - " + account_, nullptr);
+        addControls(c, customer);
+        return c;
+    }
+
+    void addControls(Chat& c, const std::wstring& customer) {
         c.page = std::make_unique<Page>();
         c.content = standin::add(*c.page, c.page->body(), L"DIV", {{L"id", L"content"}});
-        c.window = p_.window(L"StandardFrame", customer + L" - " + account_, nullptr);
         c.pane = p_.browser(c.window, *c.page);
         // An advertising pane after the history: only the first browser is the chat.
         p_.browser(c.window, adPage_);
@@ -116,18 +147,27 @@ class ChatClient {
         standin::Behaviour input;
         input.onEnter = [this, customer] { sendChat(customer); };
         c.input = p_.window(L"RichEditComponent", L"", c.window, std::move(input));
-        return c;
+    }
+
+    // The newest message gets a second text in its content, with a msgid of its own.
+    void grow(Chat& c, const std::wstring& text) {
+        if (c.entries.empty() || c.entries.back().notice || !c.lastBox) return;
+        Entry& e = c.entries.back();
+        e.extras.emplace_back(text, nextMsgId());
+        standin::add(*c.page, c.lastBox, L"DIV",
+                     {{L"class", L"text"}, {L"msgid", e.extras.back().second}}, text);
     }
 
     void appendChatMessage(Chat& c, const std::wstring& sender, const std::wstring& text) {
         c.entries.push_back({false, sender, standin::clockText(), text, nextMsgId()});
-        render(*c.page, c.content, c.entries.back());
+        c.lastBox = render(*c.page, c.content, c.entries.back());
     }
 
-    static void render(Page& page, standin::Node* container, const Entry& e) {
+    // The message's content div; nullptr for a notice.
+    static standin::Node* render(Page& page, standin::Node* container, const Entry& e) {
         if (e.notice) {
             Page::append(container, page.text(e.text));
-            return;
+            return nullptr;
         }
         standin::Node* message = standin::add(page, container, L"DIV", {{L"id", L"msgelement"}});
         standin::Node* head = standin::add(page, message, L"DIV", {{L"class", L"msghead"}});
@@ -135,6 +175,10 @@ class ChatClient {
         standin::add(page, head, L"SPAN", {{L"id", L"msgtime"}}, e.time);
         standin::Node* content = standin::add(page, message, L"DIV", {{L"id", L"msgcontent"}});
         standin::add(page, content, L"DIV", {{L"class", L"text"}, {L"msgid", e.msgid}}, e.text);
+        for (const auto& [text, msgid] : e.extras) {
+            standin::add(page, content, L"DIV", {{L"class", L"text"}, {L"msgid", msgid}}, text);
+        }
+        return content;
     }
 
     // The same conversation drawn anew: in a new document, a new pane or a new
@@ -147,7 +191,8 @@ class ChatClient {
             c.page = std::make_unique<Page>();
         }
         c.content = standin::add(*c.page, c.page->body(), L"DIV", {{L"id", L"content"}});
-        for (const Entry& e : c.entries) render(*c.page, c.content, e);
+        c.lastBox = nullptr;
+        for (const Entry& e : c.entries) c.lastBox = render(*c.page, c.content, e);
         if (how == L"reload") p_.showPage(c.pane, *c.page);
         if (how == L"newpane") c.pane = p_.replacePane(c.pane, *c.page);
     }
