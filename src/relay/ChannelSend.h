@@ -30,7 +30,9 @@ inline constexpr std::string_view kSmsNotTaken = "短信窗口未接收短信内
 inline constexpr std::string_view kNoFetionWindow = "飞信聊天窗口尚未打开或者被关闭";
 inline constexpr std::string_view kFetionBoxDead = "飞信聊天窗口的输入框不可用";
 inline constexpr std::string_view kFetionNotTaken = "飞信聊天窗口未接收消息内容";
-inline constexpr std::string_view kSmsNotAnswering = "阿里旺旺没有响应，短信稍后再发";
+// Said once by the relay tick as well: the forward holding a text back adds no second
+// line for it.
+inline constexpr std::string_view kSmsNotAnswering = "阿里旺旺没有响应，Pelmo等它恢复后继续";
 inline constexpr std::string_view kFetionNotAnswering = "飞信没有响应，消息稍后再发";
 
 // Writes the text into the first SMS window's message box with the owner's number as
