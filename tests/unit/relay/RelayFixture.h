@@ -40,6 +40,9 @@ class RelayFixture : public ::testing::Test {
         settings.fetionremote = kFetionPhone;
         settings.fetionlocal = "pelmo-local";
         host.onWait = [this](std::chrono::milliseconds d) { desktop.advance(d); };
+        // The rules of reading are tested here with every page read every tick (pages
+        // are replaced whole, which nothing would tell); the signals in their own tests.
+        desktop.setTellsWindowChanges(false);
     }
 
     // One watch cycle: a new pass number, the scan and the sweep.
