@@ -60,7 +60,7 @@ TEST_F(AccidentsTest, AWindowOpenAsMonitoringStartsGivesOnlyItsNewestMessage) {
         R"({"at":0,"do":"settings","values":{"taobaoid":"shop1","phonenumber":"13800000000","enabledogonstart":1}}
 {"at":0,"do":"client.login"}
 {"at":0,"do":"chat.say","customer":"buyer1","text":"yesterday"}
-{"at":0,"do":"start"}
+{"at":100,"do":"start"}
 {"at":1000,"do":"monitoring.toggle"}
 {"at":2000,"do":"chat.say","customer":"buyer1","text":"old;"}
 {"at":2000,"do":"chat.say","customer":"buyer2","text":"one;"}

@@ -108,12 +108,12 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
     // A message Pelmo could not read: its window went before the tick after it was
     // written, or before any watch pass found the window (passes every 5 s from 0).
     void closeChat(Customer& c) {
-        const ms lastChance = now() - kTickSlack;
+        const ms lastChance = step - kTickSlack;
         // The soak acts after the timers of its moment: a pass at that moment came before.
         const ms firstPass{(c.sessionStart.count() / 5000 + 1) * 5000};
         const bool found = firstPass <= lastChance;
         for (const std::string& m : c.session) {
-            if (!found || now() - writtenAt[m] <= kTickSlack) unreadable.insert(m);
+            if (!found || step - writtenAt[m] <= kTickSlack) unreadable.insert(m);
         }
         c.session.clear();
         c.open = false;
@@ -143,14 +143,14 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
         }
         if (chance(0.0008)) {
             doNow({{"do", "fetion.chat.close"}});
-            fetionCloses.push_back(now());
+            fetionCloses.push_back(step);
             // Often reopened within one watch interval.
             fetionBackAt = now() + ms{chance(0.5) ? between(100, 3000) : between(5000, 30000)};
             fetionDown = true;
         }
         if (chance(0.0002) && !fetionDown) {
             doNow({{"do", "fetion.logout"}});
-            fetionCloses.push_back(now());
+            fetionCloses.push_back(step);
             fetionBackAt = now() + ms{between(100, 20000)};
             fetionDown = true;
         }
@@ -255,6 +255,7 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
             const bool reachable = r.bySms ? clientUp() : !fetionDown;
             if (reachable) sentReplies.push_back(id);
             replySentAt[id] = r.bySms ? ms{-1} : now();
+            replySentStep[id] = step;
             replyWindowOpenedAt[id] = fetionOpenedAt;
             doNow({{"do", r.bySms ? "phone.sms" : "phone.fetion"},
                    {"text", std::to_string(r.number) + "#" + body}});
@@ -280,8 +281,13 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
     std::map<std::string, std::string> replyBody;
     std::map<std::string, std::string> replyNotes;
     std::map<std::string, ms> replySentAt;  // Fetion replies only
+    std::map<std::string, ms> replySentStep;
     std::map<std::string, ms> replyWindowOpenedAt;
-    std::vector<ms> fetionCloses;
+    std::vector<ms> fetionCloses;  // steps
+    // The step the soak acts at. A window closed at a step was open for the timers due
+    // up to it, however far a timer that waits (a forward typing into Fetion) ran the
+    // runner's clock ahead: those due after the step have not run yet.
+    ms step{0};
     ms fetionOpenedAt{0};
     // Whether the Fetion chat window went away before Pelmo could read the reply: before
     // the next tick, or before a watch pass had found the window.
@@ -291,7 +297,7 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
         const ms found{(replyWindowOpenedAt.at(id).count() / 5000 + 1) * 5000};
         const ms deadline = std::max(at + kTickSlack, found);
         return std::any_of(fetionCloses.begin(), fetionCloses.end(),
-                           [&](ms c) { return c >= at && c <= deadline; });
+                           [&](ms c) { return c >= replySentStep.at(id) && c <= deadline; });
     }
     std::vector<std::string> sentReplies;  // reply ids the phone could send
     struct Sent {
@@ -315,6 +321,7 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
     const ms writingEnd = runEnd - 5min;
     for (ms t = kSoakStep; t <= runEnd; t += kSoakStep) {
         runner->runUntil(t);
+        step = t;
         takeOutput();
         if (HasFatalFailure()) return;
         if (t < writingEnd) {

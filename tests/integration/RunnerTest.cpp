@@ -43,6 +43,7 @@ TEST_F(RunnerTest, WindowsOpeningAndClosingAreAnnouncedInOrder) {
         status.push_back(l["text"]);
         at.push_back(l["at"]);
     }
+    // New windows are taken up at the next tick; closed ones go at the next watch pass.
     // The SMS window is kept open: asked for by the pass at 5000, found by a tick.
     EXPECT_THAT(
         status,
@@ -54,7 +55,7 @@ TEST_F(RunnerTest, WindowsOpeningAndClosingAreAnnouncedInOrder) {
                     "与\"buyer2\"聊天窗口已关闭。", "与\"tb-buyer3\"聊天窗口已关闭。",
                     "阿里旺旺已退出登录。", "无法转发客户消息：阿里旺旺未登录。",
                     "飞信主窗口已关闭....."));
-    EXPECT_THAT(at, ElementsAre(0, 5000, 5000, 5000, 6000, 6000, 10000, 10000, 15000, 15000, 20000,
+    EXPECT_THAT(at, ElementsAre(0, 1000, 2000, 2000, 6000, 6000, 10000, 10000, 12000, 12000, 20000,
                                 25000, 25000, 25000, 25000, 30000));
     EXPECT_EQ(lines.back()["event"], "counters");
     EXPECT_EQ(lines.back()["at"], 31000);
