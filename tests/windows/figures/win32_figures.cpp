@@ -1,9 +1,12 @@
 // Prints how long the Windows layer takes under the desktop it runs on: one watch
 // pass over the stand-ins' windows, a page fetch, and a relay tick over 1, 5 and 20
 // open chats, quiet and with one new message, read the direct way (every page fetched
-// and walked, every member looked up by name) and the kept way (pages kept, members
-// invoked by id, a walk only where the page grew), with the calls into the chat
-// client counted. Not a test: the figures are for the record.
+// and walked, every member looked up by name), the kept way (pages kept, members
+// invoked by id, a walk only where the page grew, every page looked at every tick: as
+// before the window signals) and the signals way (this build: a page looked at when an
+// event or its element count says it changed), with the calls into the chat client
+// counted; then the processor time of quiet ticks, kept against signals.
+// Not a test: the figures are for the record.
 #include <windows.h>
 // after windows.h
 #include <psapi.h>
@@ -20,6 +23,7 @@
 #include "platform/win32/WinDesktop.h"
 #include "platform/win32/WinHandles.h"
 #include "platform/win32/WinHost.h"
+#include "relay/PageReading.h"
 #include "relay/RelayContext.h"
 #include "relay/RelayState.h"
 #include "relay/RelayTick.h"
@@ -107,13 +111,50 @@ Tick measureTicks(Reader& r, int runs, BeforeEach&& beforeEach) {
     return t;
 }
 
-void printTick(int chats, const char* what, const Tick& direct, const Tick& kept) {
+void printTick(int chats, const char* what, const Tick& direct, const Tick& kept,
+               const Tick& signals) {
     std::printf(
         "%5d  %-13s %9.1f ms %6ld calls %3ld fetches | %8.1f ms %5ld calls %3ld fetches"
-        " | %6.1fx time %6.1fx calls\n",
+        " | %8.1f ms %5ld calls %3ld fetches\n",
         chats, what, direct.ms, direct.calls, direct.fetches, kept.ms, kept.calls, kept.fetches,
-        direct.ms / std::max(kept.ms, 0.001),
-        static_cast<double>(direct.calls) / static_cast<double>(std::max(kept.calls, 1L)));
+        signals.ms, signals.calls, signals.fetches);
+}
+
+// Takes this thread's messages: the window events come through them.
+void pumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+double processMs(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    const auto value = [](FILETIME f) {
+        return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+    };
+    return static_cast<double>(value(kernel) + value(user)) / 1e4;
+}
+
+// Relay ticks every 500 ms over quiet chats for that long, the thread's messages taken
+// between them as pelmo.exe takes them: processor time of this process and of the chat
+// client, in percent of one core.
+void idleTicks(const char* what, Reader& r, HANDLE client, int seconds) {
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    const double ownBefore = processMs(GetCurrentProcess());
+    const double clientBefore = processMs(client);
+    const long callsBefore = r.count.calls;
+    const int ticks = seconds * 2;
+    for (int i = 0; i < ticks; ++i) {
+        pumpMessages();
+        relay::RelayTick(r.ctx, true);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 500, QS_ALLINPUT);
+    }
+    const double wall = millisecondsSince(start);
+    std::printf("%-34s ticks %5.2f %% of a core, chat client %5.2f %%, %5.1f calls a tick\n", what,
+                100.0 * (processMs(GetCurrentProcess()) - ownBefore) / wall,
+                100.0 * (processMs(client) - clientBefore) / wall,
+                static_cast<double>(r.count.calls - callsBefore) / ticks);
 }
 
 }  // namespace
@@ -143,14 +184,7 @@ bool desktopProgramFigures(int runs, int idleSeconds) {
     std::sort(startMs.begin(), startMs.end());
     report("pelmo.exe start-up to main window shown", startMs);
     Sleep(12000);  // past the first watch passes and forwards
-    const auto cpu = [&] {
-        FILETIME created, exited, kernel, user;
-        GetProcessTimes(pelmo.process(), &created, &exited, &kernel, &user);
-        const auto value = [](FILETIME f) {
-            return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
-        };
-        return static_cast<double>(value(kernel) + value(user)) / 1e4;  // ms
-    };
+    const auto cpu = [&] { return processMs(pelmo.process()); };
     const double before = cpu();
     QueryPerformanceCounter(&start);
     // Markers for a watcher outside Wine (bench/win32_startup_bench reads the host's
@@ -234,15 +268,18 @@ int main(int argc, char** argv) {
 
     std::printf(
         "\nrelay tick (chats of %d messages, the SMS window with its history open):\n"
-        "chats  tick          direct: fetch and walk, by name each call  | kept: this build"
-        "                 | kept is cheaper by\n",
+        "chats  tick          direct: fetch and walk, by name each call  | kept: every page"
+        " every tick     | signals: this build\n",
         kMessages);
     Reader direct(Reading::Direct, settings, host);
     Reader kept(Reading::Kept, settings, host);
+    Reader signals(Reading::Signals, settings, host);
+    const std::vector<Reader*> readers = {&direct, &kept, &signals};
     int newMessages = 0;
     for (int chats : {1, 5, 20}) {
         openChats(chats);
-        for (Reader* r : {&direct, &kept}) {
+        pumpMessages();
+        for (Reader* r : readers) {
             r->model = {};
             r->startupPass = true;
             winaccess::ScanWindows(r->watch);
@@ -255,8 +292,9 @@ int main(int argc, char** argv) {
             relay::RelayTick(r->ctx, true);  // the first tick reads every page once
             relay::RelayTick(r->ctx, true);
         }
-        if (direct.model.chatWindows.size() != static_cast<size_t>(chats) ||
-            kept.model.chatWindows.size() != static_cast<size_t>(chats)) {
+        if (std::any_of(readers.begin(), readers.end(), [chats](const Reader* r) {
+                return r->model.chatWindows.size() != static_cast<size_t>(chats);
+            })) {
             std::printf("%d chats expected, not found\n", chats);
             return 1;
         }
@@ -264,34 +302,41 @@ int main(int argc, char** argv) {
         const auto quiet = [](int) {};
         const Tick directQuiet = measureTicks(direct, runs, quiet);
         const Tick keptQuiet = measureTicks(kept, runs * 3, quiet);
-        printTick(chats, "quiet", directQuiet, keptQuiet);
+        // Not a tick of the slow check: the last run is a quiet tick as most are.
+        const Tick signalsQuiet = measureTicks(signals, relay::kSlowCheckTicks * 2 + 1, quiet);
+        printTick(chats, "quiet", directQuiet, keptQuiet, signalsQuiet);
         // One new message on one chat before each tick; each reader reads it once.
         const auto write = [&](int) {
             client.command({"customer", kName + "0", "新消息" + std::to_string(++newMessages)});
         };
-        std::vector<double> directMs;
-        std::vector<double> keptMs;
-        Tick directNew;
-        Tick keptNew;
+        std::vector<std::vector<double>> newMs(readers.size());
+        std::vector<Tick> newTick(readers.size());
         for (int i = 0; i < runs; ++i) {
             write(i);
-            const Tick d = measureTicks(direct, 1, quiet);
-            const Tick k = measureTicks(kept, 1, quiet);
-            directMs.push_back(d.ms);
-            keptMs.push_back(k.ms);
-            directNew = d;
-            keptNew = k;
+            pumpMessages();
+            for (std::size_t n = 0; n < readers.size(); ++n) {
+                newTick[n] = measureTicks(*readers[n], 1, quiet);
+                newMs[n].push_back(newTick[n].ms);
+            }
         }
-        std::sort(directMs.begin(), directMs.end());
-        std::sort(keptMs.begin(), keptMs.end());
-        directNew.ms = directMs[directMs.size() / 2];
-        keptNew.ms = keptMs[keptMs.size() / 2];
-        printTick(chats, "1 new message", directNew, keptNew);
+        for (std::size_t n = 0; n < readers.size(); ++n) {
+            std::sort(newMs[n].begin(), newMs[n].end());
+            newTick[n].ms = newMs[n][newMs[n].size() / 2];
+        }
+        printTick(chats, "1 new message", newTick[0], newTick[1], newTick[2]);
     }
     std::printf(
         "(calls: GetIDsOfNames and Invoke on page objects, each a round trip to the chat "
         "client;\n fetches: pages asked of a window; the kept way also sends each page's "
-        "window one\n message per tick, to be sure the client is not hung)\n");
+        "window one\n message per tick, to be sure the client is not hung; the signals way"
+        " only where\n it reads the page)\n");
+
+    std::printf("\nquiet ticks every 500 ms over the 20 chats, 20 s each:\n");
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, client.pid())) {
+        idleTicks("kept: every page every tick", kept, process, 20);
+        idleTicks("signals: this build", signals, process, 20);
+        CloseHandle(process);
+    }
 
     // pelmo.exe beside the 20 chats the ticks above left open.
     return desktopProgramFigures(1, 30) ? 0 : 1;
