@@ -64,7 +64,7 @@ class Desktop {
     virtual void postEnter(WindowHandle control) = 0;
     // Posts a left click at a client point; the owning program handles it later.
     virtual void postLeftClick(WindowHandle window, int x, int y) = 0;
-    // Shows or hides a window.
+    // Shows or hides a window; the owning program does it when it takes its messages.
     virtual void showWindow(WindowHandle window, bool show) = 0;
     // Whether the handle still names a window.
     virtual bool isWindow(WindowHandle window) = 0;

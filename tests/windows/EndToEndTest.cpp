@@ -76,7 +76,7 @@ TEST_F(EndToEndTest, ThroughTheSmsWindowAndBack) {
     EXPECT_TRUE(client.waitForRecord({"sms", "13800138000", "(回复1#内容)买家乙:这件有货吗"}));
     const HWND sms = client.topLevel("发送手机短信");
     ASSERT_NE(sms, nullptr);
-    EXPECT_FALSE(IsWindowVisible(sms));
+    EXPECT_TRUE(waitUntil([sms] { return !IsWindowVisible(sms); }, 1s));
 
     // Only the first "#" splits: the rest is the reply, "#" and all.
     client.command({"phone", "13800138000", "1#有货，今天发#明天到"});

@@ -169,7 +169,10 @@ void WinDesktop::postLeftClick(WindowHandle window, int x, int y) {
 
 void WinDesktop::showWindow(WindowHandle window, bool show) {
     if (window == platform::kNoWindow) return;
-    ShowWindow(toHwnd(window), show ? SW_SHOW : SW_HIDE);
+    // Posted, not sent: a program that does not answer cannot hold this thread
+    // (ShowWindowAsync, "to avoid becoming nonresponsive while waiting for a
+    // nonresponsive application", Windows 2000 and later).
+    ShowWindowAsync(toHwnd(window), show ? SW_SHOW : SW_HIDE);
 }
 
 bool WinDesktop::isWindow(WindowHandle window) {
