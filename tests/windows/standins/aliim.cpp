@@ -16,7 +16,8 @@
 // adds a text to the newest message (a second text in its content, with a msgid of
 // its own); "flash <name> <text> <ms>" opens a chat in which the customer writes and
 // closes it after ms; "late <name> <text> <ms>" opens a chat window whose page and
-// input box come ms later.
+// input box come ms later; "latesms <ms>" opens the SMS window whose controls come ms
+// later.
 #include <map>
 #include <memory>
 #include <string>
@@ -113,6 +114,12 @@ class ChatClient {
             close(w[1]);
         } else if (verb == L"opensms") {
             openSms();
+        } else if (verb == L"latesms" && w.size() > 1 && !sms_) {
+            sms_ = p_.window(L"StandardFrame", smsTitle(), nullptr);
+            const HWND window = sms_;
+            p_.after(std::chrono::milliseconds(std::stoi(w[1])), [this, window] {
+                if (sms_ == window) addSmsControls();
+            });
         } else if (verb == L"closesms" && sms_) {
             DestroyWindow(sms_);
             sms_ = nullptr;
@@ -219,11 +226,17 @@ class ChatClient {
         p_.record({L"chat", customer, text});
     }
 
+    std::wstring smsTitle() const {
+        return L"发送手机短信 - [" + account_ + L"]" + (bound_ ? L" (已绑定手机)" : L"");
+    }
+
     void openSms() {
         if (sms_) return;
-        const std::wstring title =
-            L"发送手机短信 - [" + account_ + L"]" + (bound_ ? L" (已绑定手机)" : L"");
-        sms_ = p_.window(L"StandardFrame", title, nullptr);
+        sms_ = p_.window(L"StandardFrame", smsTitle(), nullptr);
+        addSmsControls();
+    }
+
+    void addSmsControls() {
         p_.window(L"EditComponent", L"", sms_);
         smsPhone_ = p_.window(L"ComboBoxComponent", L"", sms_);
         p_.browser(sms_, smsPage_);

@@ -4,7 +4,8 @@
 //
 // fetionfx.exe <local account> <remote account> <record file>
 // Records: "fetion <text>" for every message sent to the phone. Commands:
-// "phone <text>" (the phone writes), "close" (the chat window closes), "hang <ms>",
+// "phone <text>" (the phone writes), "close" (the chat window closes), "reopen <ms>"
+// (the chat window closes and a new one shows, its boxes ms later), "hang <ms>",
 // "quit".
 #include "StandInKit.h"
 
@@ -22,7 +23,34 @@ class Fetion {
         local_ = args.size() > 2 ? args[0] : L"local";
         remote_ = args.size() > 2 ? args[1] : L"remote";
         p_.window(kFormsWindow, L"Fetion 2010", nullptr);
+        openChat(0);
+        p_.onCommand([this](const std::vector<std::wstring>& w) {
+            if (w[0] == L"phone" && w.size() > 1) {
+                appendEntry(remote_, w[1]);
+            } else if (w[0] == L"close" && chat_) {
+                closeChat();
+            } else if (w[0] == L"reopen" && w.size() > 1) {
+                closeChat();
+                openChat(std::stoi(w[1]));
+            }
+        });
+    }
+
+  private:
+    // The chat window, its boxes boxesAfterMs later (0: at once).
+    void openChat(int boxesAfterMs) {
         chat_ = p_.window(kFormsWindow, L"与 " + remote_ + L" 对话中", nullptr);
+        if (boxesAfterMs <= 0) {
+            addBoxes();
+            return;
+        }
+        const HWND window = chat_;
+        p_.after(std::chrono::milliseconds(boxesAfterMs), [this, window] {
+            if (chat_ == window) addBoxes();
+        });
+    }
+
+    void addBoxes() {
         p_.window(L"WindowsForms10.BUTTON.app.0.33c0d9d", L"发送", chat_);
         history_ = p_.window(kRichEdit, L"", chat_);
         p_.window(kRichEdit, L"", chat_);
@@ -30,19 +58,15 @@ class Fetion {
         input.onEnter = [this] { send(); };
         input_ = p_.window(kRichEdit, L"", chat_, std::move(input));
         p_.window(kRichEdit, L"", chat_);
-        p_.onCommand([this](const std::vector<std::wstring>& w) {
-            if (w[0] == L"phone" && w.size() > 1) {
-                appendEntry(remote_, w[1]);
-            } else if (w[0] == L"close" && chat_) {
-                DestroyWindow(chat_);
-                chat_ = nullptr;
-            }
-        });
     }
 
-  private:
+    void closeChat() {
+        if (chat_) DestroyWindow(chat_);
+        chat_ = history_ = input_ = nullptr;
+    }
+
     void appendEntry(const std::wstring& who, const std::wstring& text) {
-        if (!chat_) return;
+        if (!history_) return;
         const std::wstring entry = who + L" " + standin::clockText() + L"\r\n" + text + L"\r\n";
         SetWindowTextW(history_, (Program::text(history_) + entry).c_str());
     }
