@@ -136,13 +136,13 @@ double processMs(HANDLE process) {
 }
 
 // Relay ticks every 500 ms over quiet chats for that long, the thread's messages taken
-// between them as pelmo.exe takes them: processor time of this process and of the chat
-// client, in percent of one core.
-void idleTicks(const char* what, Reader& r, HANDLE client, int seconds) {
+// between them as pelmo.exe takes them: processor time of this process in percent of
+// one core (Wine counts another process's time coarsely: bench/win32_startup_bench
+// takes pelmo.exe's from the host).
+void idleTicks(const char* what, Reader& r, int seconds) {
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     const double ownBefore = processMs(GetCurrentProcess());
-    const double clientBefore = processMs(client);
     const long callsBefore = r.count.calls;
     const int ticks = seconds * 2;
     for (int i = 0; i < ticks; ++i) {
@@ -151,9 +151,8 @@ void idleTicks(const char* what, Reader& r, HANDLE client, int seconds) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 500, QS_ALLINPUT);
     }
     const double wall = millisecondsSince(start);
-    std::printf("%-34s ticks %5.2f %% of a core, chat client %5.2f %%, %5.1f calls a tick\n", what,
+    std::printf("%-34s ticks %5.2f %% of a core, %5.1f calls a tick\n", what,
                 100.0 * (processMs(GetCurrentProcess()) - ownBefore) / wall,
-                100.0 * (processMs(client) - clientBefore) / wall,
                 static_cast<double>(r.count.calls - callsBefore) / ticks);
 }
 
@@ -332,11 +331,8 @@ int main(int argc, char** argv) {
         " only where\n it reads the page)\n");
 
     std::printf("\nquiet ticks every 500 ms over the 20 chats, 20 s each:\n");
-    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, client.pid())) {
-        idleTicks("kept: every page every tick", kept, process, 20);
-        idleTicks("signals: this build", signals, process, 20);
-        CloseHandle(process);
-    }
+    idleTicks("kept: every page every tick", kept, 20);
+    idleTicks("signals: this build", signals, 20);
 
     // pelmo.exe beside the 20 chats the ticks above left open.
     return desktopProgramFigures(1, 30) ? 0 : 1;
