@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "html/HtmlNodeTree.h"
 
@@ -52,12 +53,24 @@ const GumboVector* childrenOf(const GumboNode* node) {
 
 }  // namespace
 
-void HtmlPage::Impl::convertChildren(const void* gumboNode, Node& parent) {
-    const auto* node = static_cast<const GumboNode*>(gumboNode);
-    const GumboVector* children = childrenOf(node);
-    if (!children) return;
-    for (unsigned i = 0; i < children->length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(children->data[i]);
+void HtmlPage::Impl::convertChildren(const void* gumboNode, Node& parent, bool appended) {
+    // An explicit stack: outside pages may nest deeper than the thread's stack allows.
+    struct Frame {
+        const GumboVector* children;
+        unsigned next;
+        Node* parent;
+    };
+    std::vector<Frame> open;
+    if (const GumboVector* top = childrenOf(static_cast<const GumboNode*>(gumboNode)))
+        open.push_back({top, 0, &parent});
+    while (!open.empty()) {
+        Frame& frame = open.back();
+        if (frame.next == frame.children->length) {
+            open.pop_back();
+            continue;
+        }
+        const auto* child = static_cast<const GumboNode*>(frame.children->data[frame.next++]);
+        Node& under = *frame.parent;
         switch (child->type) {
             case GUMBO_NODE_ELEMENT:
             case GUMBO_NODE_TEMPLATE: {
@@ -68,16 +81,17 @@ void HtmlPage::Impl::convertChildren(const void* gumboNode, Node& parent) {
                     const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[a]);
                     element->attributes.emplace_back(lowerAscii(attribute->name), attribute->value);
                 }
-                Node& added = parent.append(std::move(element));
-                indexId(added);
-                convertChildren(child, added);
+                Node& added = under.append(std::move(element));
+                indexId(added, appended);
+                if (const GumboVector* children = childrenOf(child))
+                    open.push_back({children, 0, &added});
                 break;
             }
             case GUMBO_NODE_TEXT:
             case GUMBO_NODE_CDATA: {
                 auto text = std::make_unique<Node>(*this, Node::Kind::Text);
                 text->text = child->v.text.text;
-                parent.append(std::move(text));
+                under.append(std::move(text));
                 break;
             }
             default:
@@ -87,12 +101,13 @@ void HtmlPage::Impl::convertChildren(const void* gumboNode, Node& parent) {
     }
 }
 
-void HtmlPage::Impl::indexId(const Node& element) {
+void HtmlPage::Impl::indexId(const Node& element, bool appended) {
     const std::string* id = element.findAttribute("id");
     if (!id || id->empty()) return;
     auto [it, inserted] = ids.try_emplace(*id, &element);
-    // Appended nodes may sit before a same-id element further down the page.
-    if (!inserted && precedesInDocument(element, *it->second)) it->second = &element;
+    // A page parsed whole comes in document order: the first one stays. Appended
+    // nodes may sit before a same-id element further down the page.
+    if (!inserted && appended && precedesInDocument(element, *it->second)) it->second = &element;
 }
 
 HtmlPage::HtmlPage() : impl_(std::make_shared<Impl>()) {}
@@ -103,7 +118,7 @@ std::unique_ptr<HtmlPage> HtmlPage::fromString(std::string_view html) {
     const GumboOptions options = parseOptions();
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     if (output) {
-        page->impl_->convertChildren(output->document, page->impl_->root);
+        page->impl_->convertChildren(output->document, page->impl_->root, false);
         gumbo_destroy_output(&options, output);
     }
     return page;
@@ -139,10 +154,12 @@ bool HtmlPage::Impl::appendFragment(Node& parent, std::string_view html) {
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     if (!output) return false;
     // A fragment parse puts the fragment's nodes under a synthetic root element.
-    if (output->root) convertChildren(output->root, parent);
+    if (output->root) convertChildren(output->root, parent, true);
     gumbo_destroy_output(&options, output);
     return true;
 }
+
+std::string HtmlPage::text() const { return impl_->root.renderedText(); }
 
 platform::HtmlDocumentPtr HtmlPage::document() const { return std::make_shared<Document>(impl_); }
 
