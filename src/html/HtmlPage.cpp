@@ -3,7 +3,9 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -32,12 +34,54 @@ std::string tagNameOf(const GumboElement& element) {
     return raw.empty() ? std::string("unknown") : lowerAscii(raw);
 }
 
-GumboOptions parseOptions() {
-    GumboOptions options = kGumboDefaultOptions;
-    // Broken pages would otherwise keep one record per error for nothing.
-    options.max_errors = 0;
-    return options;
-}
+// Gumbo's memory for one parse, given back all at once when the parse is done with:
+// gumbo frees its tree node by node, recursing into each child, which a deeply
+// nested page from outside would take past the thread's stack.
+class ParseArena {
+  public:
+    ParseArena() = default;
+    ParseArena(const ParseArena&) = delete;
+    ParseArena& operator=(const ParseArena&) = delete;
+
+    GumboOptions options() {
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = &allocate;
+        options.deallocator = &release;
+        options.userdata = this;
+        // Broken pages would otherwise keep one record per error for nothing.
+        options.max_errors = 0;
+        return options;
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+    static void* allocate(void* self, std::size_t size) {
+        return static_cast<ParseArena*>(self)->take(size);
+    }
+    // What gumbo frees along the way stays until the arena goes.
+    static void release(void*, void*) {}
+
+    void* take(std::size_t size) {
+        size = (std::max<std::size_t>(size, 1) + kAlign - 1) / kAlign * kAlign;
+        if (size > kBlock / 4) {
+            large_.push_back(std::make_unique<std::byte[]>(size));
+            return large_.back().get();
+        }
+        if (blocks_.empty() || used_ + size > kBlock) {
+            blocks_.push_back(std::make_unique<std::byte[]>(kBlock));
+            used_ = 0;
+        }
+        void* p = blocks_.back().get() + used_;
+        used_ += size;
+        return p;
+    }
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::vector<std::unique_ptr<std::byte[]>> large_;
+    std::size_t used_ = 0;
+};
 
 const GumboVector* childrenOf(const GumboNode* node) {
     switch (node->type) {
@@ -115,12 +159,10 @@ HtmlPage::~HtmlPage() = default;
 
 std::unique_ptr<HtmlPage> HtmlPage::fromString(std::string_view html) {
     auto page = std::make_unique<HtmlPage>();
-    const GumboOptions options = parseOptions();
+    ParseArena arena;
+    const GumboOptions options = arena.options();
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-    if (output) {
-        page->impl_->convertChildren(output->document, page->impl_->root, false);
-        gumbo_destroy_output(&options, output);
-    }
+    if (output) page->impl_->convertChildren(output->document, page->impl_->root, false);
     return page;
 }
 
@@ -148,14 +190,14 @@ bool HtmlPage::appendFragmentTo(const platform::HtmlNodePtr& parent, std::string
 }
 
 bool HtmlPage::Impl::appendFragment(Node& parent, std::string_view html) {
-    GumboOptions options = parseOptions();
+    ParseArena arena;
+    GumboOptions options = arena.options();
     const GumboTag context = gumbo_tag_enum(parent.tag.c_str());
     options.fragment_context = context == GUMBO_TAG_UNKNOWN ? GUMBO_TAG_DIV : context;
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     if (!output) return false;
     // A fragment parse puts the fragment's nodes under a synthetic root element.
     if (output->root) convertChildren(output->root, parent, true);
-    gumbo_destroy_output(&options, output);
     return true;
 }
 
