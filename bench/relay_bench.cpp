@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "html/HtmlPage.h"
-#include "platform/sim/ChatClient.h"
-#include "platform/sim/Phone.h"
-#include "platform/sim/SimDesktop.h"
 #include "relay/Forwarding.h"
 #include "relay/RelayContext.h"
+#include "relay/RelayTick.h"
 #include "relay/ReplyIntake.h"
+#include "simulation/desktop/ChatClient.h"
+#include "simulation/desktop/Phone.h"
+#include "simulation/desktop/SimDesktop.h"
 #include "store/Settings.h"
 #include "store/UsageCounters.h"
 #include "support/FakeHost.h"

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sim/ChatClient.h"
-#include "platform/sim/Phone.h"
-#include "platform/sim/SimDesktop.h"
-#include "relay/MessageExtraction.h"
+#include "relay/PageReading.h"
+#include "simulation/desktop/ChatClient.h"
+#include "simulation/desktop/Phone.h"
+#include "simulation/desktop/SimDesktop.h"
 #include "store/Settings.h"
 #include "winaccess/Discovery.h"
 #include "winaccess/PageAccess.h"

@@ -28,7 +28,7 @@ class ConsoleView final : public pelmo::shell::MainView {
     void showFetionAccounts(std::string_view, std::string_view) override {}
     void showFetionState(std::string_view state) override { print("飞信本地状态: ", state); }
     void showQqAccounts(std::string_view, std::string_view) override {}
-    void showChannelFrame(int) override {}
+    void showChannelFrame(pelmo::store::Channel) override {}
     void setButtonCaption(pelmo::shell::Button, std::string_view) override {}
     void setTrayMonitoringItem(bool, std::string_view) override {}
     void setWriteLogChecked(bool) override {}
@@ -61,21 +61,21 @@ int main() {
     loop.every(60000ms, [&] { app.onMinuteTimer(); });
     // Closing the console, log-off and shutdown end the program without the exit
     // question; the counts are kept all the same.
-    loop.onEnd([&] { app.EndSession(); });
+    loop.onEnd([&] { app.endSession(); });
     loop.onKey([&](wchar_t key) {
         switch (key) {
             case L'm':
             case L'M':
-                app.ToggleMonitoring();
+                app.toggleMonitoring();
                 return true;
             case L'r':
             case L'R':
-                app.command1Click();
+                app.readAllChats();
                 return true;
             case L'q':
             case L'Q':
             case 3:  // Ctrl+C
-                return !app.ExitApp();
+                return !app.confirmExit();
             default:
                 return true;
         }

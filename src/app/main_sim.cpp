@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "headless/HeadlessRunner.h"
-#include "simworld/Scenario.h"
+#include "simulation/headless/HeadlessRunner.h"
+#include "simulation/world/Scenario.h"
 
 namespace {
 
@@ -33,16 +33,16 @@ int main(int argc, char** argv) {
     }
     if (scenarioPath.empty()) return usage();
 
-    pelmo::simworld::Scenario scenario;
+    pelmo::sim::Scenario scenario;
     if (scenarioPath == "-") {
-        scenario = pelmo::simworld::parseScenario(std::cin);
+        scenario = pelmo::sim::parseScenario(std::cin);
     } else {
         std::ifstream in(scenarioPath, std::ios::binary);
         if (!in) {
             std::cerr << "pelmo-sim: cannot read " << scenarioPath << "\n";
             return 2;
         }
-        scenario = pelmo::simworld::parseScenario(in);
+        scenario = pelmo::sim::parseScenario(in);
     }
     if (scenario.error) {
         std::cerr << "pelmo-sim: " << scenarioPath << " line " << scenario.error->line << ": "
@@ -50,11 +50,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    pelmo::headless::HeadlessRunner::Options options;
+    pelmo::sim::HeadlessRunner::Options options;
     options.folder = folder;
     options.notice = [](std::string_view text) { std::cerr << "pelmo-sim: " << text << "\n"; };
-    pelmo::headless::HeadlessRunner runner(
-        [](const pelmo::headless::HeadlessRunner::Line& line) {
+    pelmo::sim::HeadlessRunner runner(
+        [](const pelmo::sim::HeadlessRunner::Line& line) {
             // Texts from the outside programs may hold broken UTF-8: replaced, not fatal.
             std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                       << '\n';

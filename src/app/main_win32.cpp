@@ -15,9 +15,9 @@
 #include "platform/win32/WinDesktop.h"
 #include "platform/win32/WinHost.h"
 #include "shell/Application.h"
-#include "ui/sim/SimulateOptions.h"
-#include "ui/win32/Form1.h"
-#include "ui/win32/SimulatedRun.h"
+#include "simulation/playground/SimulateOptions.h"
+#include "simulation/win32/SimulatedRun.h"
+#include "ui/win32/MainWindow.h"
 #include "ui/win32/SingleInstance.h"
 
 namespace {
@@ -35,26 +35,26 @@ std::vector<std::string> arguments() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     pelmo::win32::WinHost host;
-    const auto choice = pelmo::simui::parseSimulateOptions(arguments());
+    const auto choice = pelmo::sim::parseSimulateOptions(arguments());
     if (choice.error) {
         MessageBoxW(nullptr, pelmo::win32::wideFromUtf8(*choice.error).c_str(), L"pelmo",
                     MB_OK | MB_ICONERROR);
         return 2;
     }
-    if (choice.options.simulate) return pelmo::win32ui::runSimulated(host, choice.options);
+    if (choice.options.simulate) return pelmo::sim::runSimulated(host, choice.options);
 
     const auto folder = host.programFolder();
     pelmo::win32ui::SingleInstance instance(folder);
     if (!instance.first()) {
-        instance.bringRunningToFront(pelmo::win32ui::Form1::kClass);
+        instance.bringRunningToFront(pelmo::win32ui::MainWindow::kClass);
         return 0;
     }
     pelmo::win32::WinDesktop desktop;
-    pelmo::win32ui::Form1 form(folder);
-    instance.mark(form.hwnd());
-    pelmo::shell::Application app(host, desktop, form);
-    form.attach(&app);
-    form.start();
+    pelmo::win32ui::MainWindow mainWindow(folder);
+    instance.mark(mainWindow.hwnd());
+    pelmo::shell::Application app(host, desktop, mainWindow);
+    mainWindow.attach(&app);
+    mainWindow.start();
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -2,7 +2,6 @@
 
 #include "platform/Text.h"
 #include "relay/BoxPacing.h"
-#include "relay/ReplyParsing.h"
 #include "winaccess/Controls.h"
 
 namespace pelmo::relay {
@@ -26,6 +25,21 @@ SendOutcome writeAndSend(RelayContext& ctx, platform::WindowHandle box, std::str
 }
 
 }  // namespace
+
+std::string FlattenLineBreaks(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == '\r' || c == '\n') {
+            out += ' ';
+            if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::optional<int> SmsLeftShown(RelayContext& ctx) {
     auto& smsWindows = ctx.watch.model.smsWindows;

@@ -38,6 +38,10 @@ SendOutcome SendBySms(RelayContext& ctx, std::string_view text);
 // that a text we send can never forge an entry header of the Fetion history.
 SendOutcome SendByFetion(RelayContext& ctx, std::string_view text);
 
+// Line breaks (CR, LF, CR LF) replaced by one space each, so that text we send
+// can never forge an entry header in the Fetion history.
+std::string FlattenLineBreaks(std::string_view text);
+
 // The SMS still allowed as the first SMS window shows them; nullopt without one or
 // when its box reads no whole number.
 std::optional<int> SmsLeftShown(RelayContext& ctx);

@@ -10,7 +10,7 @@
 namespace pelmo::relay {
 namespace {
 
-enum Channel { kSmsChannel = 0, kFetionChannel = 1 };
+using store::Channel;
 
 struct Condition {
     std::string_view key;
@@ -51,18 +51,18 @@ void keepSmsWindowOpen(RelayContext& ctx) {
     ++state.smsWindowMisses;  // until one shows
 }
 
-std::vector<Condition> conditionsNow(RelayContext& ctx, int channel) {
+std::vector<Condition> conditionsNow(RelayContext& ctx, Channel channel) {
     auto& model = ctx.watch.model;
     RelayState& state = ctx.state;
     std::vector<Condition> now;
-    if (channel == kSmsChannel) {
+    if (channel == Channel::Sms) {
         if (model.mainWindow != platform::kNoWindow) state.clientSeen = true;
         if (model.mainWindow == platform::kNoWindow && state.clientSeen) now.push_back(kClientGone);
         if (!model.smsWindows.empty() && !model.smsWindows.front().phoneBound) {
             now.push_back(kNotBound);
         }
         if (auto left = SmsLeftShown(ctx); left && *left <= 0) now.push_back(kNoneLeft);
-    } else if (channel == kFetionChannel) {
+    } else if (channel == Channel::Fetion) {
         const bool fetionUp = model.fetionMainWindow != platform::kNoWindow ||
                               model.fetionChatWindow != platform::kNoWindow;
         if (fetionUp) state.fetionSeen = true;
@@ -71,10 +71,10 @@ std::vector<Condition> conditionsNow(RelayContext& ctx, int channel) {
     return now;
 }
 
-bool otherChannelWorks(RelayContext& ctx, int channel) {
+bool otherChannelWorks(RelayContext& ctx, Channel channel) {
     auto& model = ctx.watch.model;
     auto& desktop = ctx.watch.desktop;
-    if (channel == kSmsChannel) {
+    if (channel == Channel::Sms) {
         return model.fetionChatWindow != platform::kNoWindow &&
                desktop.isWindow(model.fetionInputBox);
     }
@@ -83,7 +83,7 @@ bool otherChannelWorks(RelayContext& ctx, int channel) {
     return left && *left > 0 && desktop.isWindow(model.smsWindows.front().messageBox);
 }
 
-void tellOwner(RelayContext& ctx, int channel, const Condition& c) {
+void tellOwner(RelayContext& ctx, Channel channel, const Condition& c) {
     RelayState& state = ctx.state;
     const std::string key(c.key);
     if (ctx.watch.settings.notifyowner != 1 || state.ownerTold.contains(key)) return;
@@ -93,7 +93,7 @@ void tellOwner(RelayContext& ctx, int channel, const Condition& c) {
     if (!otherChannelWorks(ctx, channel)) return;
     const std::string notice = "Pelmo提醒：" + std::string(c.text);
     const SendOutcome out =
-        channel == kSmsChannel ? SendByFetion(ctx, notice) : SendBySms(ctx, notice);
+        channel == Channel::Sms ? SendByFetion(ctx, notice) : SendBySms(ctx, notice);
     if (out.result == SendOutcome::Result::NotTaken) return;  // tried again next pass
     state.ownerTold.insert(key);
     state.ownerToldAt[key] = now;
@@ -102,8 +102,8 @@ void tellOwner(RelayContext& ctx, int channel, const Condition& c) {
 }  // namespace
 
 void WatchChannels(RelayContext& ctx) {
-    const int channel = ctx.watch.settings.smsplatform;
-    if (channel == kSmsChannel) keepSmsWindowOpen(ctx);
+    const Channel channel = ctx.watch.settings.channel();
+    if (channel == Channel::Sms) keepSmsWindowOpen(ctx);
 
     RelayState& state = ctx.state;
     const std::vector<Condition> now = conditionsNow(ctx, channel);
@@ -116,7 +116,7 @@ void WatchChannels(RelayContext& ctx) {
                   [&state](const std::string& key) { return !state.conditions.contains(key); });
     for (const Condition& c : now) {
         if (state.conditions.insert(std::string(c.key)).second) {
-            ctx.watch.showstatus(c.text);
+            ctx.watch.showStatus(c.text);
         }
         tellOwner(ctx, channel, c);
     }

@@ -24,14 +24,12 @@ void ForwardQueue(RelayContext& ctx);
 // window; whether one is known after.
 bool OpenSmsWindow(RelayContext& ctx);
 
-// The main window's two buttons of the forwarding path. Command2 shows or hides
-// the channel's window and reports its new caption through setCaption.
-struct ForwardingButtons {
-    bool fetionChatShown = false;
-};
-void Command2Click(RelayContext& ctx, ForwardingButtons& state,
-                   const std::function<void(std::string_view caption)>& setCaption);
-// Asks "确认试发短信吗？" and sends the test text through the channel.
-void Command4Click(RelayContext& ctx);
+// Shows or hides the chosen channel's window (the first SMS window, opened hidden
+// when there is none; the Fetion chat window) and reports the button's new caption
+// through setCaption. The SMS window that cannot be opened is named in a status line.
+void ToggleChannelWindow(RelayContext& ctx,
+                         const std::function<void(std::string_view caption)>& setCaption);
+// Asks "确认试发短信吗？" and sends the test text through the chosen channel.
+void SendTestText(RelayContext& ctx);
 
 }  // namespace pelmo::relay

@@ -7,6 +7,7 @@
 
 #include "platform/Text.h"
 #include "relay/AdFilter.h"
+#include "relay/PageReading.h"
 #include "relay/ReplyParsing.h"
 #include "winaccess/PageAccess.h"
 #include "winaccess/PageMark.h"
@@ -18,24 +19,6 @@ using platform::HtmlNodePtr;
 using winaccess::ChatMessage;
 
 namespace {
-
-bool isMessageElement(const HtmlNode& node) {
-    auto id = node.id();
-    return id && text::toLower(*id) == "msgelement";
-}
-
-// The clock out of "(hh:mm:ss)": from the second character up to the first ")".
-std::optional<std::string> clockOf(std::string_view raw) {
-    auto paren = raw.find(')');
-    if (paren == std::string_view::npos || paren == 0) return std::nullopt;
-    std::size_t firstLength = 1;  // the whole first character, however many bytes
-    while (firstLength < raw.size() &&
-           (static_cast<unsigned char>(raw[firstLength]) & 0xC0) == 0x80) {
-        ++firstLength;
-    }
-    if (paren < firstLength) return std::nullopt;
-    return std::string(raw.substr(firstLength, paren - firstLength));
-}
 
 // How long before a window's first sighting a message on its page counts as history
 // the client showed, not as a message that opened the window.
@@ -95,7 +78,7 @@ void confirmReply(ChatRecord& r, const ChatMessage& m) {
 bool takeUp(RelayContext& ctx, ChatRecord& r, const PageMessage& fresh) {
     const ChatMessage& m = fresh.message;
     const auto& settings = ctx.watch.settings;
-    ctx.watch.showstatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
+    ctx.watch.showStatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
     r.lastMessage = m;
     // Only the customer's messages are counted, judged and queued; the owner's own
     // messages are shown and remembered.
@@ -114,14 +97,14 @@ bool takeUp(RelayContext& ctx, ChatRecord& r, const PageMessage& fresh) {
                 return false;
             }
             if (IsOfflineNoticeAd(*noticeText, r.customerName)) {
-                ctx.watch.showstatus("上条消息为离线消息，疑似广告，过滤掉！");
+                ctx.watch.showStatus("上条消息为离线消息，疑似广告，过滤掉！");
                 ctx.counters.countFilteredAd();
                 advertising = true;
             }
         }
     }
     if (IsLongMessageAd(m.msgText, settings)) {
-        ctx.watch.showstatus("上条消息超过设定长度，疑似广告，过滤掉！");
+        ctx.watch.showStatus("上条消息超过设定长度，疑似广告，过滤掉！");
         ctx.counters.countFilteredAd();
         advertising = true;
     }
@@ -130,90 +113,22 @@ bool takeUp(RelayContext& ctx, ChatRecord& r, const PageMessage& fresh) {
     return true;
 }
 
+// The newest message of a chat page: the last message element in "content".
+std::optional<NewestOnPage> newestChatMessage(const platform::HtmlDocument& doc,
+                                              platform::Host& host) {
+    HtmlNodePtr content = doc.getElementById("content");
+    if (!content) return std::nullopt;
+    MessageElementSearch search = SearchLastMessageElement(content->lastChild());
+    if (!search.element) return std::nullopt;
+    NewestOnPage found{{search.element, {}}, true, {}, {}};
+    if (!ParseMessageElement(*search.element, true, host, found.newest.message, &found.holder))
+        return std::nullopt;
+    search.passed.insert(search.passed.begin(), content);
+    found.legs.push_back({"content", 1, std::move(search.passed)});
+    return found;
+}
+
 }  // namespace
-
-MessageElementSearch SearchLastMessageElement(const HtmlNodePtr& start) {
-    MessageElementSearch search;
-    for (HtmlNodePtr node = start; node; node = node->previousSibling()) {
-        search.passed.push_back(node);
-        auto id = node->id();
-        if (!id) {  // a text node: the walk breaks
-            search.failed = true;
-            return search;
-        }
-        if (text::toLower(*id) == "msgelement") {
-            search.element = std::move(node);
-            return search;
-        }
-    }
-    search.failed = start == nullptr;
-    return search;
-}
-
-CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDate,
-                      platform::Host& host, const HtmlNodePtr& anchorElement) {
-    CatchUp c;
-    c.fresh.push_back(std::move(newest));
-    for (HtmlNodePtr node = c.fresh.front().element->previousSibling(); node;
-         node = node->previousSibling()) {
-        if (anchorElement && node->sameNode(*anchorElement)) {
-            c.anchorFound = true;
-            return c;
-        }
-        if (!isMessageElement(*node)) continue;
-        ChatMessage older;
-        if (!ParseMessageElement(*node, withDate, host, older)) continue;
-        if (older.msgId == anchor) {
-            c.anchorFound = true;
-            return c;
-        }
-        c.fresh.push_back({node, std::move(older)});
-    }
-    return c;
-}
-
-HtmlNodePtr FindLastMessageElement(const HtmlNodePtr& start) {
-    return SearchLastMessageElement(start).element;
-}
-
-bool ParseMessageElement(const HtmlNode& element, bool withDate, platform::Host& host,
-                         ChatMessage& out, MessageHolder* holder) {
-    auto descendants = element.all();
-    if (!descendants) return false;
-    ChatMessage m;
-    MessageHolder held;
-    for (const HtmlNodePtr& node : *descendants) {
-        if (!node) continue;
-        auto tagName = node->tagName();
-        auto idValue = node->id();
-        if (!tagName || !idValue) continue;  // not an element: cannot be one of ours
-        const std::string tag = text::toLower(*tagName);
-        const std::string id = text::toLower(*idValue);
-        if (tag == "span" && id == "sendername") {
-            auto sender = node->innerText();
-            if (!sender) return false;
-            m.sender = std::move(*sender);
-        } else if (tag == "span" && id == "msgtime") {
-            auto raw = node->innerText();
-            if (!raw) return false;
-            auto clock = clockOf(*raw);
-            if (!clock) return false;
-            m.sentAt = withDate ? host.shortDate(host.now()) + " " + *clock : std::move(*clock);
-        } else if (tag == "div" && id == "msgcontent") {
-            HtmlNodePtr last = node->lastChild();
-            if (!last) return false;
-            auto content = last->innerText();
-            auto msgId = last->attribute("msgid");
-            if (!content || !msgId) return false;
-            m.msgText = std::move(*content);
-            m.msgId = std::move(*msgId);
-            held = {node, std::move(last)};
-        }
-    }
-    out = std::move(m);
-    if (holder) *holder = std::move(held);
-    return true;
-}
 
 void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     auto& chats = ctx.watch.model.chatWindows;
@@ -223,30 +138,18 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
 
     auto doc = winaccess::ChatPage(ctx.watch, w);
     if (!doc) return;
-    // A few calls tell that nothing was added since the last complete read.
-    if (w.pageMark.holds(doc, r.lastMessage.msgId)) return;
-    const HtmlNodePtr lastElement = w.pageMark.elementOf(r.lastMessage.msgId);
-    w.pageMark = {};
-    HtmlNodePtr content = doc->getElementById("content");
-    if (!content) return;
-    MessageElementSearch search = SearchLastMessageElement(content->lastChild());
-    if (!search.element) return;
-    PageMessage newest{search.element, {}};
-    MessageHolder holder;
-    if (!ParseMessageElement(*search.element, true, ctx.host, newest.message, &holder)) return;
-    search.passed.insert(search.passed.begin(), content);
-    winaccess::PageMark mark(doc, {{"content", 1, std::move(search.passed)}}, newest.message.msgId,
-                             std::move(holder.box), std::move(holder.last));
-
-    if (newest.message.msgId != r.lastMessage.msgId) {
-        const ChatMessage newestMessage = newest.message;
-        auto fresh = sinceLastSeen(std::move(newest), r, ctx.host, lastElement);
-        if (fresh.empty()) r.lastMessage = newestMessage;  // all of it history
-        for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-            if (!takeUp(ctx, r, *it)) return;
-        }
+    auto reading = ReadPageSince(
+        doc, w.pageMark, r.lastMessage.msgId,
+        [&ctx](const platform::HtmlDocument& page) { return newestChatMessage(page, ctx.host); },
+        [&ctx, &r](PageMessage newest, bool, const HtmlNodePtr& lastElement) {
+            return sinceLastSeen(std::move(newest), r, ctx.host, lastElement);
+        });
+    if (!reading) return;
+    if (reading->newest && reading->fresh.empty()) r.lastMessage = *reading->newest;  // history
+    for (const PageMessage& fresh : reading->fresh) {
+        if (!takeUp(ctx, r, fresh)) return;
     }
-    w.pageMark = std::move(mark);
+    w.pageMark = std::move(reading->mark);
 }
 
 void ReadAllChats(RelayContext& ctx) {

@@ -19,14 +19,25 @@ ChatRecord* RelayState::chat(std::int32_t number) {
     return it == chats.end() ? nullptr : &it->second;
 }
 
-void RelayState::monitoringStarted(const winaccess::WindowModel& model, TimePoint now) {
+void RelayState::monitoringStarted(const winaccess::WindowModel& model,
+                                   std::string fetionHistoryNow, TimePoint now) {
     for (const winaccess::ChatWindow& w : model.chatWindows) {
         ChatRecord& r = chatFor(w, now);
         // A window already read keeps its place in the page.
         if (r.lastMessage.msgId.empty()) r.newestOnly = true;
     }
-    // The Fetion history shown now is not read.
-    fetionWindowRead = model.fetionChatWindow;
+    // The Fetion history shown now is not read; a window read before keeps its place.
+    if (fetionWindowRead != model.fetionChatWindow) {
+        fetionWindowRead = model.fetionChatWindow;
+        fetionHistoryText = std::move(fetionHistoryNow);
+    }
+}
+
+void RelayState::dropGoneSmsWindows(const winaccess::WindowModel& model) {
+    std::erase_if(smsWindows, [&model](const auto& entry) {
+        return std::none_of(model.smsWindows.begin(), model.smsWindows.end(),
+                            [&entry](const auto& w) { return w.window == entry.first; });
+    });
 }
 
 void RelayState::dropFinished(const winaccess::WindowModel& model) {

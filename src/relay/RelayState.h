@@ -38,6 +38,12 @@ struct ChatRecord {
     std::vector<AwaitedReply> awaitedReplies;
 };
 
+// What the relay keeps for one open SMS window.
+struct SmsRecord {
+    // The last history message taken up through this window; empty until one was.
+    winaccess::ChatMessage lastMessage;
+};
+
 // The relay's own state for the run, owned by the application.
 struct RelayState {
     // By chat number, which is the order of discovery.
@@ -46,8 +52,10 @@ struct RelayState {
     // The record of an open chat window, made at its first sighting.
     ChatRecord& chatFor(const winaccess::ChatWindow& window, TimePoint now);
     ChatRecord* chat(std::int32_t number);
-    // Marks the chats open now as open when monitoring started.
-    void monitoringStarted(const winaccess::WindowModel& model, TimePoint now);
+    // Marks the chats open now as open when monitoring started, and a Fetion chat
+    // window not read before as read up to fetionHistoryNow, what it shows now.
+    void monitoringStarted(const winaccess::WindowModel& model, std::string fetionHistoryNow,
+                           TimePoint now);
     // Drops the records whose window has gone once nothing waits for them.
     void dropFinished(const winaccess::WindowModel& model);
 
@@ -59,6 +67,17 @@ struct RelayState {
     void clearAllCauses() { said.clear(); }
     std::set<std::pair<std::string, std::int32_t>> said;
 
+    // By the SMS window's handle, while the window model holds it.
+    std::map<winaccess::WindowHandle, SmsRecord> smsWindows;
+    // The record of an SMS window the model holds, made at its first reading.
+    SmsRecord& smsFor(winaccess::WindowHandle window) { return smsWindows[window]; }
+    // Drops the records of SMS windows the model no longer holds.
+    void dropGoneSmsWindows(const winaccess::WindowModel& model);
+    // The msgid of the last SMS history message taken up, in any SMS window: the
+    // client's SMS history outlives its windows, so a reopened window is read on
+    // from there.
+    std::string smsHistoryLastId;
+
     // The SMS window asked for by a watch pass, to be found by the next ticks.
     bool smsWindowRequested = false;
     TimePoint smsWindowRequestedAt{};
@@ -68,9 +87,11 @@ struct RelayState {
     int smsWindowMisses = 0;
     winaccess::WindowHandle smsWindowsClient = winaccess::kNoWindow;
 
-    // The Fetion chat window whose history has been read; entries taken up lately, so
-    // that a reopened window showing them again does not deliver them twice.
+    // The Fetion chat window whose history has been read and the history as it was
+    // read last; entries taken up lately, so that a reopened window showing them
+    // again does not deliver them twice.
     winaccess::WindowHandle fetionWindowRead = winaccess::kNoWindow;
+    std::string fetionHistoryText;
     std::set<std::string> fetionEntriesTaken;
     std::vector<std::string> fetionEntriesOrder;
     // The history box's length as it reported it when last read.
@@ -79,6 +100,9 @@ struct RelayState {
     // Remembers an entry taken up (the oldest are forgotten); false when it was already.
     // Only a window found anew is checked against them: the same text can come twice.
     bool takeFetionEntry(const std::string& entry);
+
+    // Whether the owner has the Fetion chat window shown (the main window's button).
+    bool fetionChatShown = false;
 
     // The channels' programs were seen running in this run.
     bool clientSeen = false;

@@ -25,13 +25,16 @@ void DeliverReply(RelayContext& ctx, const Reply& reply) {
     if (chat == nullptr) {
         const bool handedOut =
             reply.number && *reply.number >= 0 && *reply.number < model.nextChatNumber;
-        ctx.watch.showstatus("回复的聊天窗口(" + reply.numberText +
+        ctx.watch.showStatus("回复的聊天窗口(" + reply.numberText +
                              (handedOut ? ")已关闭，回复未送出：" : ")不存在，回复未送出：") +
                              reply.text);
         return;
     }
+    // The client can show a chat window before it has made its input box, and a watch
+    // pass may have found it in between: the input box is the last one it has now.
+    winaccess::CollectChatControls(ctx.watch, *chat);
     if (!stillTheChat(ctx, *chat)) {
-        ctx.watch.showstatus("回复的聊天窗口(" + reply.numberText +
+        ctx.watch.showStatus("回复的聊天窗口(" + reply.numberText +
                              ")已关闭或已更换，回复未送出：" + reply.text);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/Text.h"
 #include "relay/MessageExtraction.h"
+#include "relay/PageReading.h"
 #include "relay/ReplyDelivery.h"
 #include "relay/ReplyParsing.h"
 #include "winaccess/Controls.h"
@@ -26,13 +27,11 @@ constexpr int kFetionHistoryGrace = 10 * 60;
 // The newest message of an SMS history page: the "content" container, and when it
 // holds no message element the table inside "History" (times without a date). A page
 // without a "content" container at all (the client's plain history page) is read
-// from "History" too, so its replies are not lost.
-// nullopt when the page cannot be read or holds no message. legs and holder get the
-// way the read went, for the page's mark.
-std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, platform::Host& host,
-                                            bool& withDate, std::vector<winaccess::PageLeg>& legs,
-                                            MessageHolder& holder) {
-    withDate = true;
+// from "History" too, so its replies are not lost. nullopt when the page cannot be
+// read or holds no message.
+std::optional<NewestOnPage> newestSmsMessage(const platform::HtmlDocument& doc,
+                                             platform::Host& host) {
+    NewestOnPage out;
     MessageElementSearch found;
     HtmlNodePtr content = doc.getElementById("content");
     if (content) {
@@ -44,7 +43,7 @@ std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, p
     winaccess::PageLeg contentLeg{"content", 1, {content}};
     contentLeg.nodes.insert(contentLeg.nodes.end(), found.passed.begin(), found.passed.end());
     if (content && !found.element) contentLeg.nodes.push_back(nullptr);  // no message there
-    legs.push_back(std::move(contentLeg));
+    out.legs.push_back(std::move(contentLeg));
     if (!found.element) {
         HtmlNodePtr history = doc.getElementById("History");
         if (!history) return std::nullopt;
@@ -60,13 +59,13 @@ std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, p
         found = SearchLastMessageElement(node);
         if (!found.element) return std::nullopt;
         historyLeg.nodes.insert(historyLeg.nodes.end(), found.passed.begin(), found.passed.end());
-        legs.push_back(std::move(historyLeg));
-        withDate = false;
+        out.legs.push_back(std::move(historyLeg));
+        out.withDate = false;
     }
-    PageMessage newest{found.element, {}};
-    if (!ParseMessageElement(*found.element, withDate, host, newest.message, &holder))
+    out.newest.element = found.element;
+    if (!ParseMessageElement(*found.element, out.withDate, host, out.newest.message, &out.holder))
         return std::nullopt;
-    return newest;
+    return out;
 }
 
 // The history messages of SMS window s that are new, newest first: after the one
@@ -74,8 +73,7 @@ std::optional<PageMessage> newestSmsMessage(const platform::HtmlDocument& doc, p
 // taken up in any SMS window (replies that came while none was open); the newest only
 // when neither is known or on the page. Empty when another SMS window has taken up
 // the newest already.
-std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate,
-                                        const winaccess::SmsWindow& s,
+std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate, const SmsRecord& s,
                                         const std::string& historyLastId, platform::Host& host,
                                         const HtmlNodePtr& lastElement) {
     if (!historyLastId.empty() && newest.message.msgId == historyLastId) return {};
@@ -89,15 +87,14 @@ std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate,
 }
 
 void dropNoReply(RelayContext& ctx, std::string_view text) {
-    ctx.watch.showstatus("手机回复没有有效的聊天编号（格式：编号#内容），未送出：" +
+    ctx.watch.showStatus("手机回复没有有效的聊天编号（格式：编号#内容），未送出：" +
                          std::string(text));
 }
 
-void takeUpSmsMessage(RelayContext& ctx, std::size_t smsIndex, const winaccess::ChatMessage& m) {
-    auto& model = ctx.watch.model;
-    model.smsWindows[smsIndex].lastMessage = m;
-    model.smsHistoryLastId = m.msgId;
-    ctx.watch.showstatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
+void takeUpSmsMessage(RelayContext& ctx, SmsRecord& record, const winaccess::ChatMessage& m) {
+    record.lastMessage = m;
+    ctx.state.smsHistoryLastId = m.msgId;
+    ctx.watch.showStatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
     // Only the owner's phone writes replies; our own forwards are in the history too.
     if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber)) return;
     ctx.counters.countReply();
@@ -137,47 +134,10 @@ bool recentFetionEntry(RelayContext& ctx, const std::string& entryText) {
     return apart <= kFetionHistoryGrace || apart >= kDay - kFetionHistoryGrace;
 }
 
-// Replies typed and not seen on their chat's page within a few ticks.
-void checkAwaitedReplies(RelayContext& ctx) {
-    for (auto& entry : ctx.state.chats) {
-        ChatRecord& r = entry.second;
-        std::erase_if(r.awaitedReplies, [&ctx, &r](AwaitedReply& a) {
-            if (--a.ticksLeft > 0) return false;
-            ctx.watch.showstatus("回复可能未发出：与\"" + r.customerName + "\"(" +
-                                 std::to_string(r.number) + ")的聊天窗口中未见到回复：" + a.text);
-            return true;
-        });
-    }
-}
-
-// An SMS window asked for by the watch pass is looked for until it shows (the scan
-// hides it), for as long as the client takes to open one.
-void findRequestedSmsWindow(RelayContext& ctx) {
-    RelayState& state = ctx.state;
-    if (!state.smsWindowRequested) return;
-    if (!ctx.watch.model.smsWindows.empty() ||
-        ctx.host.now() - state.smsWindowRequestedAt > kSmsWindowOpening) {
-        state.smsWindowRequested = false;
-        return;
-    }
-    winaccess::ScanWindows(ctx.watch);
-    if (!ctx.watch.model.smsWindows.empty()) state.smsWindowRequested = false;
-}
-
 }  // namespace
 
-void RelayTick(RelayContext& ctx, bool monitoringOn) {
-    if (monitoringOn) {
-        findRequestedSmsWindow(ctx);
-        ReadAllChats(ctx);
-        checkAwaitedReplies(ctx);
-        ReadAllSmsReplies(ctx);
-        ReadFetionReplies(ctx);
-    }
-    ctx.startupPass = false;
-}
-
 void ReadAllSmsReplies(RelayContext& ctx) {
+    ctx.state.dropGoneSmsWindows(ctx.watch.model);
     for (std::size_t j = 0; j < ctx.watch.model.smsWindows.size(); ++j) ReadSmsReplies(ctx, j);
 }
 
@@ -186,35 +146,24 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     if (smsIndex >= model.smsWindows.size()) return;
     auto doc = winaccess::SmsHistoryPage(ctx.watch, model.smsWindows[smsIndex]);
     if (!doc) return;
-    HtmlNodePtr lastElement;
-    {
-        winaccess::SmsWindow& s = model.smsWindows[smsIndex];
-        // A few calls tell that nothing was added since the last complete read.
-        if (s.pageMark.holds(doc, s.lastMessage.msgId)) return;
-        lastElement = s.pageMark.elementOf(s.lastMessage.msgId);
-        s.pageMark = {};
-    }
-    bool withDate = true;
-    std::vector<winaccess::PageLeg> legs;
-    MessageHolder holder;
-    auto newest = newestSmsMessage(*doc, ctx.host, withDate, legs, holder);
-    if (!newest) return;
-    winaccess::PageMark mark(doc, std::move(legs), newest->message.msgId, std::move(holder.box),
-                             std::move(holder.last));
-    winaccess::SmsWindow& s = model.smsWindows[smsIndex];
-    if (newest->message.msgId != s.lastMessage.msgId) {
-        const winaccess::ChatMessage newestMessage = newest->message;
-        auto fresh = newSmsMessages(std::move(*newest), withDate, s, model.smsHistoryLastId,
-                                    ctx.host, lastElement);
-        if (fresh.empty()) s.lastMessage = newestMessage;  // taken up through another window
-        // Oldest first; delivering may wait, so the record is found by index each time.
-        for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-            if (smsIndex >= model.smsWindows.size()) return;
-            takeUpSmsMessage(ctx, smsIndex, it->message);
-        }
+    SmsRecord& record = ctx.state.smsFor(model.smsWindows[smsIndex].window);
+    auto reading = ReadPageSince(
+        doc, model.smsWindows[smsIndex].pageMark, record.lastMessage.msgId,
+        [&ctx](const platform::HtmlDocument& page) { return newestSmsMessage(page, ctx.host); },
+        [&ctx, &record](PageMessage newest, bool withDate, const HtmlNodePtr& lastElement) {
+            return newSmsMessages(std::move(newest), withDate, record, ctx.state.smsHistoryLastId,
+                                  ctx.host, lastElement);
+        });
+    if (!reading) return;
+    // Taken up through another window.
+    if (reading->newest && reading->fresh.empty()) record.lastMessage = *reading->newest;
+    // Delivering may wait, so the window is looked for each time.
+    for (const PageMessage& fresh : reading->fresh) {
         if (smsIndex >= model.smsWindows.size()) return;
+        takeUpSmsMessage(ctx, record, fresh.message);
     }
-    model.smsWindows[smsIndex].pageMark = std::move(mark);
+    if (smsIndex >= model.smsWindows.size()) return;
+    model.smsWindows[smsIndex].pageMark = std::move(reading->mark);
 }
 
 void ReadFetionReplies(RelayContext& ctx) {
@@ -230,8 +179,13 @@ void ReadFetionReplies(RelayContext& ctx) {
         // A window found anew shows what it was opened with (a reply from the phone
         // opens it): its recent entries are read, unless taken up before.
         state.fetionWindowRead = model.fetionChatWindow;
+        // Its length before its text: text added in between is read at the next tick.
+        state.fetionLengthBox = model.fetionHistoryBox;
+        state.fetionLength = ctx.watch.desktop.textLength(model.fetionHistoryBox);
+        state.fetionHistoryText =
+            winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);
         if (!ctx.startupPass) {
-            for (const std::string& entry : SplitFetionEntries(model.fetionHistoryText, accounts)) {
+            for (const std::string& entry : SplitFetionEntries(state.fetionHistoryText, accounts)) {
                 if (recentFetionEntry(ctx, entry)) takeUpFetionEntry(ctx, entry, true);
             }
         }
@@ -245,7 +199,7 @@ void ReadFetionReplies(RelayContext& ctx) {
     if (reported == state.fetionLength) return;  // any change, a shorter box too, is read
     state.fetionLength = reported;
     std::string t = winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);
-    std::string& seen = model.fetionHistoryText;
+    std::string& seen = state.fetionHistoryText;
     std::string newText;
     if (t.size() > seen.size() && t.compare(0, seen.size(), seen) == 0) {
         newText = t.substr(seen.size());  // appended, as it always is

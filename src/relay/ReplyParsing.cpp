@@ -177,19 +177,4 @@ bool IsOwnerFetionHeader(std::string_view header, std::string_view fetionremote)
     return text::startsWithNoCase(header, prefix);
 }
 
-std::string FlattenLineBreaks(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char c = in[i];
-        if (c == '\r' || c == '\n') {
-            out += ' ';
-            if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace pelmo::relay

@@ -64,8 +64,4 @@ std::optional<FetionEntry> CutFetionEntry(std::string_view entry);
 // any letter case, with the account and one space.
 bool IsOwnerFetionHeader(std::string_view header, std::string_view fetionremote);
 
-// Line breaks (CR, LF, CR LF) replaced by one space each, so that text we send
-// can never forge an entry header in the Fetion history.
-std::string FlattenLineBreaks(std::string_view text);
-
 }  // namespace pelmo::relay

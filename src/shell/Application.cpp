@@ -10,7 +10,7 @@
 #include "platform/Text.h"
 #include "relay/ChannelWatch.h"
 #include "relay/MessageExtraction.h"
-#include "relay/ReplyIntake.h"
+#include "relay/RelayTick.h"
 #include "shell/SettingValue.h"
 #include "store/SettingKeys.h"
 #include "winaccess/Discovery.h"
@@ -73,7 +73,7 @@ Application::Application(platform::Host& host, platform::Desktop& desktop, MainV
       watch_{desktop,
              model_,
              settings_,
-             [this](std::string_view message) { showstatus(message); },
+             [this](std::string_view message) { showStatus(message); },
              {[this](std::string_view state) { view_.showClientState(state); },
               [this](std::string_view state) { view_.showFetionState(state); },
               [this](std::string_view count) { view_.showSmsLeft(count); }}},
@@ -87,19 +87,19 @@ void Application::startUp(const std::function<void()>& applyStoredStyle) {
     if (!opened.keptAside.empty()) {
         const std::string notice = "配置库文件db/config.db无法读取，已原样改名保存为db/" +
                                    opened.keptAside.filename().string() + "，并新建了配置库。";
-        showstatus(notice);
+        showStatus(notice);
         startUpNotices_.push_back(notice);
     }
     if (opened.error) {
-        showstatus("配置库无法打开(" + opened.error->text() + ")，设置和统计数据将无法保存！");
+        showStatus("配置库无法打开(" + opened.error->text() + ")，设置和统计数据将无法保存！");
         reportedStoreError_ = opened.error;  // the writes that follow fail alike
     } else if (opened.readOnly) {
-        showstatus("配置库只能读取不能写入，设置和统计数据将无法保存！");
+        showStatus("配置库只能读取不能写入，设置和统计数据将无法保存！");
     }
     view_.showVersion(versionText());
     if (applyStoredStyle) applyStoredStyle();
-    InitConfig1();
-    InitConfig2();
+    loadSettings();
+    applyStartSwitch();
     startupPass_ = true;
 }
 
@@ -117,23 +117,23 @@ void Application::onWatchTimer() {
 
 void Application::onForwardTimer() {
     rollOverCounters();
-    if (monitoring_ == 1) relay::ForwardQueue(relay_);
+    if (monitoring_) relay::ForwardQueue(relay_);
 }
 
 void Application::onRelayTimer() {
     rollOverCounters();
-    relay::RelayTick(relay_, monitoring_ == 1);
+    relay::RelayTick(relay_, monitoring_);
 }
 
 void Application::onMinuteTimer() {
     rollOverCounters();
-    if (monitoring_ != 1) return;
+    if (!monitoring_) return;
     counters_.addMonitoringTime(60);
     noteWrite(saveCounters(), true);
 }
 
 void Application::watchPass() {
-    if (monitoring_ != 1) return;
+    if (!monitoring_) return;
     ++model_.scanPass;
     winaccess::ScanWindows(watch_);
     winaccess::SweepClosedWindows(watch_);
@@ -142,29 +142,20 @@ void Application::watchPass() {
 
 void Application::startMonitoringPass() {
     watchPass();
-    // Windows open now give only their newest message when first read.
-    relayState_.monitoringStarted(model_, host_.now());
+    relay::MonitoringStarted(relay_);
 }
 
-void Application::ToggleMonitoring() {
-    std::string_view caption;
-    std::string_view bigText;
-    if (trayDogChecked_) {
-        trayDogChecked_ = false;
-        monitoring_ = 0;
-        caption = kCaptionOff;
-        bigText = kBigTextOff;
-    } else {
-        trayDogChecked_ = true;
-        monitoring_ = 1;
-        startMonitoringPass();
-        caption = kCaptionOn;
-        bigText = kBigTextOn;
-    }
-    view_.setTrayMonitoringItem(trayDogChecked_, caption);
+void Application::toggleMonitoring() { setMonitoring(!monitoring_, "......"); }
+
+void Application::setMonitoring(bool on, std::string_view ellipsis) {
+    monitoring_ = on;
+    if (on) startMonitoringPass();
+    const std::string_view caption = on ? kCaptionOn : kCaptionOff;
+    const std::string_view state = on ? kBigTextOn : kBigTextOff;
+    view_.setTrayMonitoringItem(on, caption);
     view_.setButtonCaption(Button::Monitoring, caption);
-    view_.showMonitoringState(bigText);
-    showstatus(std::string(bigText) + "......");
+    view_.showMonitoringState(state);
+    showStatus(std::string(state) + std::string(ellipsis));
 }
 
 Application::Loaded Application::loadValue(const SettingKey& key) {
@@ -176,13 +167,13 @@ Application::Loaded Application::loadValue(const SettingKey& key) {
     Loaded loaded{readSettingValue(key, read.value.value_or(std::string())), std::nullopt};
     if (loaded.value.state == SettingValue::Unusable &&
         reportedValues_.emplace(std::string(key.written), loaded.value.text).second) {
-        showstatus("设置\"" + settingCaption(key) + "\"的存储值\"" + loaded.value.text +
+        showStatus("设置\"" + settingCaption(key) + "\"的存储值\"" + loaded.value.text +
                    "\"无效，已按未设置处理。");
     }
     return loaded;
 }
 
-void Application::InitConfig1() {
+void Application::loadSettings() {
     std::optional<bool> phoneMissing;
     // A store that failed one read is not asked again in this load: each read would
     // wait for a lock as long as the first, and what is not read keeps its running
@@ -203,8 +194,8 @@ void Application::InitConfig1() {
             applySettingDefault(settings_, key);
         }
     }
-    if (settings_.taobaoid.empty()) showstatus("请设置淘宝账号！");
-    if (phoneMissing.value_or(settings_.phonenumber.empty())) showstatus("请设置绑定手机号码！");
+    if (settings_.taobaoid.empty()) showStatus("请设置淘宝账号！");
+    if (phoneMissing.value_or(settings_.phonenumber.empty())) showStatus("请设置绑定手机号码！");
     showSettings();
 
     // Later reloads (after the settings dialog saves) would otherwise roll back
@@ -218,7 +209,7 @@ void Application::showSettings() {
     view_.showFetionAccounts(settings_.fetionlocal, settings_.fetionremote);
     view_.showQqAccounts(settings_.qqlocal, settings_.qqremote);
     if (settings_.smsplatform >= 0 && settings_.smsplatform <= 2) {
-        view_.showChannelFrame(settings_.smsplatform);
+        view_.showChannelFrame(settings_.channel());
     }
     view_.setWriteLogChecked(settings_.writelog == 1);
 }
@@ -257,31 +248,17 @@ std::optional<store::StoreError> Application::loadCounters() {
     counters_ = stored;
     countersLoaded_ = true;
     for (const auto& [c, text] : unusable) {
-        showstatus("统计数据" + std::string(c->key.read) + "的存储值\"" + text + "\"无效，将以" +
+        showStatus("统计数据" + std::string(c->key.read) + "的存储值\"" + text + "\"无效，将以" +
                    std::to_string((counters_.*c->group).*c->field) + "重新计数。");
     }
     return std::nullopt;
 }
 
-void Application::InitConfig2() {
+void Application::applyStartSwitch() {
     const Loaded loaded = loadValue(keys::enabledogonstart);
     if (loaded.missing()) return;
-    enableDogOnStart_ = loaded.value.number == 1;
-    monitoring_ = loaded.value.number;
-    if (monitoring_ == 1) {
-        startMonitoringPass();
-        view_.showMonitoringState(kBigTextOn);
-        trayDogChecked_ = true;
-        view_.setTrayMonitoringItem(true, kCaptionOn);
-        view_.setButtonCaption(Button::Monitoring, kCaptionOn);
-        showstatus(std::string(kBigTextOn) + "...");
-    } else {
-        trayDogChecked_ = false;
-        view_.setTrayMonitoringItem(false, kCaptionOff);
-        view_.setButtonCaption(Button::Monitoring, kCaptionOff);
-        view_.showMonitoringState(kBigTextOff);
-        showstatus(std::string(kBigTextOff) + "...");
-    }
+    monitorOnStart_ = loaded.value.number == 1;
+    setMonitoring(loaded.value.number == 1, "...");
 }
 
 SettingsOutcome Application::changeSettings(const SettingsChange& change) {
@@ -316,14 +293,14 @@ SettingsOutcome Application::changeSettings(const SettingsChange& change) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         applySettingValue(settings_, change.entries[i].key, values[i]);
         if (sameKey(change.entries[i].key, keys::enabledogonstart))
-            enableDogOnStart_ = values[i].number == 1;
+            monitorOnStart_ = values[i].number == 1;
     }
     if (change.reload) {
-        InitConfig1();
+        loadSettings();
     } else {
         showSettings();
     }
-    if (startSwitch) InitConfig2();
+    if (startSwitch) applyStartSwitch();
     return outcome;
 }
 
@@ -336,13 +313,13 @@ AccountForm Application::accountForm() {
     // dialog does not write blanks over it.
     const Loaded dog = loadValue(keys::enabledogonstart);
     if (dog.readError) {
-        form.enableDogOnStart = enableDogOnStart_;
+        form.monitorOnStart = monitorOnStart_;
     } else if (!dog.missing()) {
-        form.enableDogOnStart = dog.value.number == 1;
+        form.monitorOnStart = dog.value.number == 1;
     }
     // A channel outside 0..2 opens as the SMS channel.
-    form.channel =
-        settings_.smsplatform >= 0 && settings_.smsplatform <= 2 ? settings_.smsplatform : 0;
+    form.channel = settings_.smsplatform >= 0 && settings_.smsplatform <= 2 ? settings_.channel()
+                                                                            : store::Channel::Sms;
     bool unreadable = dog.readError.has_value();  // then not asked again
     const auto stored = [&](const SettingKey& key, const char* read, const std::string& running) {
         if (unreadable) return running;
@@ -395,22 +372,22 @@ void Application::rememberStyle(int index, bool byHand) {
     }
 }
 
-void Application::showstatus(std::string_view message) {
-    status_.showstatus(message, settings_.writelog);
+void Application::showStatus(std::string_view message) {
+    status_.showStatus(message, settings_.writelog);
 }
 
-void Application::command1Click() {
+void Application::readAllChats() {
     rollOverCounters();
     relay::ReadAllChats(relay_);
 }
 
-void Application::command2Click() {
-    relay::Command2Click(relay_, buttons_, [this](std::string_view caption) {
+void Application::toggleSmsWindow() {
+    relay::ToggleChannelWindow(relay_, [this](std::string_view caption) {
         view_.setButtonCaption(Button::SmsWindow, caption);
     });
 }
 
-void Application::command4Click() { relay::Command4Click(relay_); }
+void Application::sendTestText() { relay::SendTestText(relay_); }
 
 void Application::toggleWriteLog() {
     SettingsChange change;
@@ -425,11 +402,11 @@ void Application::clearLogCommand() {
         platform::MessageAnswer::Yes) {
         return;
     }
-    if (auto failure = status_.DeleteLog()) {
+    if (auto failure = status_.deleteLog()) {
         host_.messageBox("清除日志信息失败！\n(" + *failure + ")", platform::MessageButtons::Ok);
         return;
     }
-    showstatus("清除日志信息成功！");
+    showStatus("清除日志信息成功！");
 }
 
 void Application::viewLogCommand(const std::function<bool(const std::filesystem::path&)>& open) {
@@ -445,7 +422,7 @@ void Application::viewLogCommand(const std::function<bool(const std::filesystem:
     }
 }
 
-bool Application::ExitApp() {
+bool Application::confirmExit() {
     if (host_.messageBox("确认退出程序吗？", platform::MessageButtons::YesNo) !=
         platform::MessageAnswer::Yes) {
         return false;
@@ -460,7 +437,7 @@ bool Application::ExitApp() {
     return true;
 }
 
-void Application::EndSession() {
+void Application::endSession() {
     rollOverCounters();
     noteWrite(saveCounters(), true);
 }
@@ -468,7 +445,7 @@ void Application::EndSession() {
 void Application::noteReadFailure(const store::StoreError& error) {
     if (reportedStoreError_ == error) return;
     reportedStoreError_ = error;
-    showstatus("配置库读取失败(" + error.text() + ")，已存的设置和统计数据不会被覆盖，稍后再试。");
+    showStatus("配置库读取失败(" + error.text() + ")，已存的设置和统计数据不会被覆盖，稍后再试。");
 }
 
 void Application::noteWrite(const store::StoreResult& result, bool timed) {
@@ -478,7 +455,7 @@ void Application::noteWrite(const store::StoreResult& result, bool timed) {
     }
     if (!timed || reportedStoreError_ == result.error()) return;
     reportedStoreError_ = result.error();
-    showstatus("配置库写入失败(" + result.error()->text() + ")，Pelmo照常工作，稍后再试。");
+    showStatus("配置库写入失败(" + result.error()->text() + ")，Pelmo照常工作，稍后再试。");
 }
 
 store::StoreResult Application::saveCounters() {

@@ -43,8 +43,8 @@ class Application {
     // The engine's part of the start-up sequence, in order: clear the monitoring
     // state and the SMS count, open the store (saying in the status box when it
     // could not be opened, is read-only, or was unreadable and kept aside), show the
-    // version, apply the stored style (the caller's callback), InitConfig1,
-    // InitConfig2, raise startupPass. Shows no message box, so it always reaches
+    // version, apply the stored style (the caller's callback), loadSettings,
+    // applyStartSwitch, raise startupPass. Shows no message box, so it always reaches
     // the main window.
     void startUp(const std::function<void()>& applyStoredStyle = {});
     // The message boxes start-up has for the owner (an unreadable store kept
@@ -52,21 +52,23 @@ class Application {
     void showStartUpNotices();
 
     // Timer handlers.
-    void onWatchTimer();    // Timer1, 5000 ms
-    void onForwardTimer();  // Timer2, 10000 ms
-    void onRelayTimer();    // Timer3, 500 ms
-    void onMinuteTimer();   // Timer4, 60000 ms
+    void onWatchTimer();    // every 5 s
+    void onForwardTimer();  // every 10 s
+    void onRelayTimer();    // every 0.5 s
+    void onMinuteTimer();   // every minute
 
     void watchPass();
-    // The watch pass run as monitoring is switched on.
-    void startMonitoringPass();
-    void ToggleMonitoring();
+    // The start/stop button and the tray menu's entry.
+    void toggleMonitoring();
     // Loads every setting by walking the key table: a missing or unusable value
     // takes the key's default or keeps the running one (its whenMissing); an
     // unusable one is reported once in the status box. Counters are loaded once.
-    void InitConfig1();
-    void InitConfig2();
-    void showstatus(std::string_view message);
+    void loadSettings();
+    // Switches monitoring as the stored start-up switch (enabledogonstart) says; a
+    // missing or unusable one changes nothing.
+    void applyStartSwitch();
+    // A time-stamped line in the status box (and the log when it is on).
+    void showStatus(std::string_view message);
 
     // The one way to change settings, for every dialog and runner. Checks each
     // value against the key table, stores them all in one transaction, then takes
@@ -91,9 +93,9 @@ class Application {
     void rememberStyle(int index, bool byHand);
 
     // Main-window buttons and menu commands that belong to the core.
-    void command1Click();  // ReadAllChats once
-    void command2Click();
-    void command4Click();
+    void readAllChats();     // every chat page read once
+    void toggleSmsWindow();  // the channel's window shown or hidden
+    void sendTestText();     // "试发短信", after asking
     void toggleWriteLog();   // "记录日志"
     void clearLogCommand();  // "清空日志"
     // "查看日志": shows the log with the given viewer; says so when there is no log
@@ -101,11 +103,11 @@ class Application {
     void viewLogCommand(const std::function<bool(const std::filesystem::path&)>& open);
 
     // Asks "确认退出程序吗？"; on Yes saves the counters and returns true.
-    bool ExitApp();
+    bool confirmExit();
     // Every other orderly end (a signal, the console closing, log-off or shutdown,
     // WM_ENDSESSION): saves the counters without asking. A failure is reported in
     // the status box.
-    void EndSession();
+    void endSession();
 
     platform::Host& host() { return host_; }
     platform::Desktop& desktop() { return desktop_; }
@@ -115,8 +117,7 @@ class Application {
     store::UsageCounters& counters() { return counters_; }
     winaccess::WindowModel& model() { return model_; }
     relay::RelayState& relayState() { return relayState_; }
-    int monitoring() const { return monitoring_; }
-    bool trayDogChecked() const { return trayDogChecked_; }
+    bool monitoring() const { return monitoring_; }
     bool startupPass() const { return startupPass_; }
     StatusDisplay& statusDisplay() { return status_; }
 
@@ -137,6 +138,12 @@ class Application {
     // A failed read, said once per distinct error.
     void noteReadFailure(const store::StoreError& error);
     void showSettings();
+    // Switches monitoring on (with a watch pass) or off and shows it: the button,
+    // the tray menu's entry, the big status text and a status line ending in
+    // ellipsis.
+    void setMonitoring(bool on, std::string_view ellipsis);
+    // The watch pass run as monitoring is switched on.
+    void startMonitoringPass();
     // Starts the today / current-month groups afresh when the date has moved on.
     void rollOverCounters();
 
@@ -148,8 +155,7 @@ class Application {
     store::UsageCounters counters_;
     winaccess::WindowModel model_;
     StatusDisplay status_;
-    int monitoring_ = 0;
-    bool trayDogChecked_ = false;
+    bool monitoring_ = false;
     bool startupPass_ = false;
     // Counters are loaded from the store once; later reloads of the settings keep
     // the counts made in memory since. Until they could be read, no save writes
@@ -157,14 +163,13 @@ class Application {
     bool countersLoaded_ = false;
     // The start-up switch as last read or saved, for a dialog opened while the
     // store cannot be read.
-    std::optional<bool> enableDogOnStart_;
+    std::optional<bool> monitorOnStart_;
     // The stored style could not be read at start-up: it is not written back.
     bool styleUnread_ = false;
     std::optional<store::StoreError> reportedStoreError_;
     std::set<std::pair<std::string, std::string>> reportedValues_;
     std::vector<std::string> startUpNotices_;
     relay::RelayState relayState_;
-    relay::ForwardingButtons buttons_;
     winaccess::WatchContext watch_;
     relay::RelayContext relay_;
 };

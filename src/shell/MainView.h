@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "store/Settings.h"
+
 namespace pelmo::shell {
 
 // The main window's two buttons whose captions change.
@@ -38,10 +40,8 @@ class MainView {
     virtual void showFetionState(std::string_view state) = 0;
     // The local QQ account and the QQ account on the owner's phone.
     virtual void showQqAccounts(std::string_view local, std::string_view remote) = 0;
-    // Shows the status of the channel (the smsplatform setting: 0 the client's SMS
-    // window, 1 Fetion, 2 QQ) and hides the others' status; other values change
-    // nothing.
-    virtual void showChannelFrame(int channel) = 0;
+    // Shows the status of the forwarding channel and hides the others'.
+    virtual void showChannelFrame(store::Channel channel) = 0;
 
     virtual void setButtonCaption(Button button, std::string_view caption) = 0;
     // Check mark and caption of the tray menu's monitoring switch.

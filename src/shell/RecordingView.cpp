@@ -26,9 +26,7 @@ void RecordingView::showQqAccounts(std::string_view local, std::string_view remo
     qqRemote = remote;
 }
 
-void RecordingView::showChannelFrame(int channel) {
-    if (channel >= 0 && channel <= 2) channelFrame = channel;
-}
+void RecordingView::showChannelFrame(store::Channel channel) { channelFrame = channel; }
 
 void RecordingView::setButtonCaption(Button button, std::string_view caption) {
     captions[button] = std::string(caption);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,7 @@ class RecordingView : public MainView {
     void showFetionAccounts(std::string_view local, std::string_view remote) override;
     void showFetionState(std::string_view state) override;
     void showQqAccounts(std::string_view local, std::string_view remote) override;
-    void showChannelFrame(int channel) override;
+    void showChannelFrame(store::Channel channel) override;
     void setButtonCaption(Button button, std::string_view caption) override;
     void setTrayMonitoringItem(bool checked, std::string_view caption) override;
     void setWriteLogChecked(bool checked) override;
@@ -45,8 +46,8 @@ class RecordingView : public MainView {
     std::string qqRemote;
     std::map<Button, std::string> captions{{Button::SmsWindow, "显示短信窗口"},
                                            {Button::Monitoring, "启动Pelmo监视"}};
-    // The channel whose status shows (0 SMS, 1 Fetion, 2 QQ).
-    int channelFrame = 0;
+    // The channel whose status shows (none once a test cleared it).
+    std::optional<store::Channel> channelFrame = store::Channel::Sms;
     bool trayMonitoringChecked = false;
     std::string trayMonitoringCaption = "启用Pelmo监视";
     bool writeLogChecked = false;

@@ -16,11 +16,11 @@ struct SettingEntry {
 // A set of settings to check, store and apply in one go (Application::changeSettings).
 struct SettingsChange {
     std::vector<SettingEntry> entries;
-    // Load every setting again afterwards and refresh the main window (InitConfig1),
+    // Load every setting again afterwards and refresh the main window (loadSettings),
     // as a save of the settings dialog does. Otherwise only the changed settings
     // are taken into the running ones.
     bool reload = false;
-    // Apply the start-up switch afterwards (InitConfig2), as a save of the settings
+    // Apply the start-up switch afterwards (applyStartSwitch), as a save of the settings
     // dialog does; it must be among the entries.
     bool applyStartSwitch = false;
 };

@@ -10,10 +10,10 @@ namespace keys = store::keys;
 std::optional<std::string> checkAccountForm(const AccountForm& form) {
     if (form.taobaoid.empty()) return "淘宝账号不能为空！";
     switch (form.channel) {
-        case 0:
+        case store::Channel::Sms:
             if (form.phonenumber.empty()) return "电话号码不能为空！";
             break;
-        case 1:
+        case store::Channel::Fetion:
             if (form.fetionlocal.empty()) return "飞信本地账号不能为空！";
             if (form.fetionremote.empty()) return "飞信移动账号不能为空！";
             break;
@@ -31,20 +31,23 @@ SettingsChange accountFormChange(const AccountForm& form) {
     change.applyStartSwitch = true;
     auto& e = change.entries;
     e.push_back({keys::taobaoid, form.taobaoid});
-    e.push_back({keys::enabledogonstart, form.enableDogOnStart.value_or(false) ? "1" : "0"});
+    e.push_back({keys::enabledogonstart, form.monitorOnStart.value_or(false) ? "1" : "0"});
     // Any channel but the two offered is the QQ one, as the dialog's options say.
-    const int channel = form.channel == 0 || form.channel == 1 ? form.channel : 2;
-    if (channel == 0) {
+    using store::Channel;
+    const Channel channel = form.channel == Channel::Sms || form.channel == Channel::Fetion
+                                ? form.channel
+                                : Channel::Qq;
+    if (channel == Channel::Sms) {
         e.push_back({keys::smsposx, form.iconOption == 0 ? "55" : "125"});
         e.push_back({keys::phonenumber, form.phonenumber});
-    } else if (channel == 1) {
+    } else if (channel == Channel::Fetion) {
         e.push_back({keys::fetionlocal, form.fetionlocal});
         e.push_back({keys::fetionremote, form.fetionremote});
     } else {
         e.push_back({keys::qqlocal, form.qqlocal});
         e.push_back({keys::qqremote, form.qqremote});
     }
-    e.push_back({keys::smsplatform, std::to_string(channel)});
+    e.push_back({keys::smsplatform, std::to_string(static_cast<int>(channel))});
     e.push_back({keys::notifyowner, form.notifyOwner ? "1" : "0"});
     return change;
 }

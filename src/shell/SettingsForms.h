@@ -4,17 +4,18 @@
 #include <string>
 
 #include "shell/SettingsChange.h"
+#include "store/Settings.h"
 
 namespace pelmo::shell {
 
-// The fields of the settings dialog ("参数设置"), whatever toolkit draws it.
+// The fields of the settings dialog ("参数设置"), as the dialog shows them.
 struct AccountForm {
     std::string taobaoid;
     // Start monitoring with the program. On opening nullopt when nothing usable
     // is stored (the box keeps its designed, cleared state); on saving nullopt
     // counts as cleared.
-    std::optional<bool> enableDogOnStart;
-    int channel = 0;  // 0 the client's SMS, 1 Fetion, 2 QQ
+    std::optional<bool> monitorOnStart;
+    store::Channel channel = store::Channel::Sms;
     // Icon option 0 (the SMS icon at x 55) or 1 (at x 125).
     int iconOption = 1;
     std::string phonenumber;

@@ -14,7 +14,7 @@ constexpr int kMaxStatusLines = 500;
 
 StatusDisplay::StatusDisplay(platform::Host& host, MainView& view) : host_(host), view_(view) {}
 
-void StatusDisplay::showstatus(std::string_view message, int writelog) {
+void StatusDisplay::showStatus(std::string_view message, int writelog) {
     if (statusLineCount_ > kMaxStatusLines) {
         view_.clearStatusBox();
         statusLineCount_ = 0;
@@ -24,10 +24,10 @@ void StatusDisplay::showstatus(std::string_view message, int writelog) {
     line += "\r\n";
     view_.appendStatusLine(line);
     ++statusLineCount_;
-    if (writelog == 1) AppendLog(message);
+    if (writelog == 1) appendLog(message);
 }
 
-void StatusDisplay::AppendLog(std::string_view text) {
+void StatusDisplay::appendLog(std::string_view text) {
     const std::filesystem::path file = logFile();
     // A fresh install has no log folder yet.
     std::error_code ec;
@@ -42,7 +42,7 @@ void StatusDisplay::AppendLog(std::string_view text) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::optional<std::string> StatusDisplay::DeleteLog() {
+std::optional<std::string> StatusDisplay::deleteLog() {
     std::error_code ec;
     const std::filesystem::path file = logFile();
     // Only ever a file is deleted.

@@ -10,20 +10,20 @@
 
 namespace pelmo::shell {
 
-// The status box and the log file: showstatus, AppendLog, DeleteLog. Never fails.
+// The status box and the log file: showStatus, appendLog, deleteLog. Never fails.
 class StatusDisplay {
   public:
     StatusDisplay(platform::Host& host, MainView& view);
 
     // "[" + date and time + "]" + message + CR LF into the status box (emptied first
     // once it holds more than 500 lines); a log line too when writelog is 1.
-    void showstatus(std::string_view message, int writelog);
+    void showStatus(std::string_view message, int writelog);
     // Appends one log line, creating log/ and the file when missing. A failure
     // loses only that line.
-    void AppendLog(std::string_view text);
+    void appendLog(std::string_view text);
     // Deletes the log file; the reason when it is still there afterwards (a
     // missing file is no failure).
-    std::optional<std::string> DeleteLog();
+    std::optional<std::string> deleteLog();
     std::filesystem::path logFile() const;
     bool hasLog() const;
     int statusLineCount() const { return statusLineCount_; }

@@ -23,7 +23,7 @@ struct WatchContext {
     platform::Desktop& desktop;
     WindowModel& model;
     const store::Settings& settings;
-    std::function<void(std::string_view message)> showstatus;
+    std::function<void(std::string_view message)> showStatus;
     ProgramStateDisplay shown;
 };
 

@@ -38,8 +38,8 @@ struct SmsWindow {
     WindowHandle phoneBox = kNoWindow;
     WindowHandle firstEditBox = kNoWindow;
     std::int32_t lastSeenPass = 0;
-    ChatMessage lastMessage;
     bool shown = false;
+    // Where the last complete read of the history page went.
     PageMark pageMark;
 };
 
@@ -58,14 +58,9 @@ struct WindowModel {
     WindowHandle fetionHistoryBox = kNoWindow;
     WindowHandle fetionMiddleBox = kNoWindow;
     WindowHandle fetionInputBox = kNoWindow;
-    std::string fetionHistoryText;
     std::vector<ChatWindow> chatWindows;
     std::vector<SmsWindow> smsWindows;
     std::int32_t nextChatNumber = 0;
-    // The msgid of the last SMS history message the relay took up, in any SMS window:
-    // the client's SMS history outlives its windows, so a reopened window is read on
-    // from there.
-    std::string smsHistoryLastId;
 
     // The open chat with that number, or nullptr.
     ChatWindow* chatByNumber(std::int32_t number);

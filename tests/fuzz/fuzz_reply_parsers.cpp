@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "relay/ChannelSend.h"
 #include "relay/ReplyParsing.h"
 
 namespace {

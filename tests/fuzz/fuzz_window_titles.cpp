@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sim/SimDesktop.h"
+#include "simulation/desktop/SimDesktop.h"
 #include "store/Settings.h"
 #include "winaccess/Discovery.h"
 #include "winaccess/WatchContext.h"

@@ -8,7 +8,7 @@
 
 // The desktop's ordinary accidents, played as scenarios on the headless runner: what
 // reaches the phone, what is typed into the chats and what the status box says.
-namespace pelmo::headless {
+namespace pelmo::sim {
 namespace {
 
 using ::testing::Contains;
@@ -180,4 +180,4 @@ TEST_F(AccidentsTest, OwnerNoticesCanBeTurnedOff) {
 }
 
 }  // namespace
-}  // namespace pelmo::headless
+}  // namespace pelmo::sim

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ForwardedText.h"
-#include "headless/HeadlessRunner.h"
+#include "SoakFixture.h"
 
 // A long seeded run of raw traffic, as a new user meets it: customers who write
 // several lines the moment their chat opens, chats closed right after a message, the
@@ -22,18 +21,14 @@
 // shows as read is forwarded exactly once and in order, or a status line names it;
 // every reply goes to the chat it names or a status line names it; nothing else is
 // typed into a chat.
-namespace pelmo::headless {
+namespace pelmo::sim {
 namespace {
 
-using Line = HeadlessRunner::Line;
 using ms = std::chrono::milliseconds;
 using namespace std::chrono_literals;
+using namespace test;
 
-constexpr const char* kShop = "shop1";
-constexpr const char* kPhoneNumber = "13800000000";
-constexpr const char* kFetionPhone = "13800138000";
 constexpr int kCustomers = 50;
-constexpr ms kStep = 100ms;
 // A relay tick comes within this long of anything on a page.
 constexpr ms kTickSlack = 600ms;
 
@@ -63,23 +58,10 @@ void PrintTo(const Params& p, std::ostream* os) {
     *os << "seed " << p.seed << (p.channel == 0 ? " sms" : " fetion");
 }
 
-using test::parseForward;
-
-// Customer texts end in ";" and never hold one otherwise.
-std::vector<std::string> splitMessages(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t semi; (semi = text.find(';', start)) != std::string::npos; start = semi + 1) {
-        out.push_back(text.substr(start, semi - start + 1));
-    }
-    return out;
-}
-
-class RawSoakTest : public ::testing::TestWithParam<Params> {
+class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Params> {
   protected:
     void SetUp() override {
-        rng.seed(GetParam().seed);
-        runner = std::make_unique<HeadlessRunner>([this](const Line& l) { lines.push_back(l); });
+        startRun(GetParam().seed);
         const std::vector<std::string> odd = {
             "odd  name",   "tab\tname", "发送手机短信 - [shop1] 已绑定 13800000000",
             "a - shop1 b", "tb-buyer",  "shop1-阿里旺旺2009"};
@@ -88,27 +70,11 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
             c.name = i < static_cast<int>(odd.size()) ? odd[i] : "cust" + std::to_string(i);
             customers.push_back(std::move(c));
         }
-        doNow({{"do", "settings"},
-               {"values",
-                {{"taobaoid", kShop},
-                 {"phonenumber", kPhoneNumber},
-                 {"enabledogonstart", 1},
-                 {"smsplatform", GetParam().channel},
-                 {"fetionLocal", "My Shop"},
-                 {"fetionRemote", kFetionPhone}}}});
-        doNow({{"do", "client.login"}, {"smsLeft", 1000000}});
-        doNow({{"do", "fetion.login"}});
-        doNow({{"do", "fetion.chat.open"}});
+        putShopSettings("My Shop", GetParam().channel);
+        loginPrograms();
         doNow({{"do", "start"}});
     }
 
-    void doNow(const nlohmann::json& event) {
-        auto problem = runner->perform(event);
-        ASSERT_FALSE(problem) << *problem;
-    }
-    bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
-    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-    ms now() const { return runner->now(); }
     bool clientUp() const { return runner->client() && runner->client()->loggedIn(); }
 
     void say(int index) {
@@ -301,10 +267,6 @@ class RawSoakTest : public ::testing::TestWithParam<Params> {
         }
     }
 
-    std::mt19937 rng;
-    std::unique_ptr<HeadlessRunner> runner;
-    std::vector<Line> lines;
-    std::size_t seen = 0;
     std::vector<Customer> customers;
     std::map<std::string, int> owner;  // message text to customer
     std::map<int, std::vector<std::string>> forwarded;
@@ -351,7 +313,7 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
     const auto started = std::chrono::steady_clock::now();
     const ms runEnd = 4h;
     const ms writingEnd = runEnd - 5min;
-    for (ms t = kStep; t <= runEnd; t += kStep) {
+    for (ms t = kSoakStep; t <= runEnd; t += kSoakStep) {
         runner->runUntil(t);
         takeOutput();
         if (HasFatalFailure()) return;
@@ -464,4 +426,4 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RawSoakTest,
                          ::testing::Values(Params{20101u, 0}, Params{4242u, 1}));
 
 }  // namespace
-}  // namespace pelmo::headless
+}  // namespace pelmo::sim

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "headless/HeadlessRunner.h"
-#include "simworld/Scenario.h"
+#include "simulation/headless/HeadlessRunner.h"
+#include "simulation/world/Scenario.h"
 
-namespace pelmo::headless::test {
+namespace pelmo::sim::test {
 
-using simworld::parseScenario;
-using simworld::Scenario;
+using sim::parseScenario;
+using sim::Scenario;
 
 // Plays scenarios on the headless runner and keeps every line it prints.
 class RunnerFixture : public ::testing::Test {
@@ -47,4 +47,4 @@ class RunnerFixture : public ::testing::Test {
     std::vector<std::string> notices;
 };
 
-}  // namespace pelmo::headless::test
+}  // namespace pelmo::sim::test

@@ -6,7 +6,7 @@
 
 #include "RunnerFixture.h"
 
-namespace pelmo::headless {
+namespace pelmo::sim {
 namespace {
 
 using ::testing::ElementsAre;
@@ -165,7 +165,7 @@ TEST(ScenarioTest, BadLinesAreReportedWithTheirNumber) {
     };
     for (const Case& c : cases) {
         std::istringstream in(c.text);
-        simworld::Scenario s = simworld::parseScenario(in);
+        sim::Scenario s = sim::parseScenario(in);
         ASSERT_TRUE(s.error) << c.text;
         EXPECT_EQ(s.error->line, c.line) << c.text;
         EXPECT_EQ(s.error->message, c.message) << c.text;
@@ -178,7 +178,7 @@ TEST(ScenarioTest, EventsWithoutATimeFollowTheOneBeforeAndAllAreSortedStably) {
         "{\"at\":500,\"do\":\"start\"}\n{\"do\":\"monitoring.toggle\"}\n{\"at\":100,\"do\":\"end\"}"
         "\n"
         "{\"do\":\"client.login\"}\n");
-    simworld::Scenario s = simworld::parseScenario(in);
+    sim::Scenario s = sim::parseScenario(in);
     ASSERT_FALSE(s.error);
     std::vector<std::string> order;
     for (const auto& e : s.events) order.push_back(std::to_string(e.at.count()) + " " + e.op);
@@ -187,4 +187,4 @@ TEST(ScenarioTest, EventsWithoutATimeFollowTheOneBeforeAndAllAreSortedStably) {
 }
 
 }  // namespace
-}  // namespace pelmo::headless
+}  // namespace pelmo::sim

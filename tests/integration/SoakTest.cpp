@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ForwardedText.h"
-#include "headless/HeadlessRunner.h"
+#include "SoakFixture.h"
 
 // A long seeded random run on the simulated desktop: customers write in bursts
 // faster than the relay tick, their windows close and open again, the SMS window
@@ -17,18 +16,14 @@
 // stale and malformed replies among the answers. Every customer message must reach
 // the phone exactly once and in order, and every valid reply must reach exactly the
 // customer it names.
-namespace pelmo::headless {
+namespace pelmo::sim {
 namespace {
 
 using namespace std::chrono_literals;
-using Line = HeadlessRunner::Line;
 using ms = std::chrono::milliseconds;
+using namespace test;
 
-constexpr const char* kShop = "shop1";
-constexpr const char* kPhoneNumber = "13800000000";
-constexpr const char* kFetionPhone = "13800138000";
 constexpr int kCustomers = 6;
-constexpr ms kStep = 100ms;
 // After a window opens, the customer waits until Pelmo has found it and read its
 // first message (a window read for the first time gives its newest message only).
 constexpr ms kOpeningQuiet = 8s;
@@ -59,48 +54,20 @@ struct PlannedReply {
     bool bySms;
 };
 
-using test::parseForward;
-
-std::vector<std::string> splitMessages(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t semi; (semi = text.find(';', start)) != std::string::npos; start = semi + 1) {
-        out.push_back(text.substr(start, semi - start + 1));
-    }
-    if (start < text.size()) out.push_back(text.substr(start));  // would be a broken message
-    return out;
-}
-
-class SoakTest : public ::testing::TestWithParam<unsigned> {
+class SoakTest : public SoakFixture, public ::testing::WithParamInterface<unsigned> {
   protected:
     void SetUp() override {
-        rng.seed(GetParam());
-        runner = std::make_unique<HeadlessRunner>([this](const Line& l) { lines.push_back(l); });
+        startRun(GetParam());
         for (int i = 0; i < kCustomers; ++i) {
             Customer c;
             c.name = "cust" + std::to_string(i);
             customers.push_back(std::move(c));
         }
-        doNow({{"do", "settings"},
-               {"values",
-                {{"taobaoid", kShop},
-                 {"phonenumber", kPhoneNumber},
-                 {"enabledogonstart", 1},
-                 {"fetionLocal", "shop1-fetion"},
-                 {"fetionRemote", kFetionPhone}}}});
+        putShopSettings("shop1-fetion", 0);
         doNow({{"do", "start"}});
-        doNow({{"do", "client.login"}, {"smsLeft", 1000000}});
-        doNow({{"do", "fetion.login"}});
-        doNow({{"do", "fetion.chat.open"}});
+        loginPrograms();
     }
 
-    void doNow(const nlohmann::json& event) {
-        auto problem = runner->perform(event);
-        ASSERT_FALSE(problem) << *problem;
-    }
-    bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
-    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-    ms now() const { return runner->now(); }
     Customer* customerNamed(const std::string& name) {
         for (Customer& c : customers)
             if (c.name == name) return &c;
@@ -210,10 +177,6 @@ class SoakTest : public ::testing::TestWithParam<unsigned> {
         doNow({{"do", bySms ? "phone.sms" : "phone.fetion"}, {"text", text}});
     }
 
-    std::mt19937 rng;
-    std::unique_ptr<HeadlessRunner> runner;
-    std::vector<Line> lines;
-    std::size_t seen = 0;
     std::vector<Customer> customers;
     std::vector<PlannedReply> planned;
     std::set<int> numbersGiven;
@@ -228,7 +191,7 @@ TEST_P(SoakTest, EveryMessageReachesThePhoneOnceAndEveryReplyItsCustomer) {
     const ms runEnd = 3h;
     const ms writingEnd = runEnd - 3min;
     const ms replyingEnd = runEnd - 1min;
-    for (ms t = kStep; t <= runEnd; t += kStep) {
+    for (ms t = kSoakStep; t <= runEnd; t += kSoakStep) {
         runner->runUntil(t);
         takeOutput();
         const bool writing = t < writingEnd;
@@ -304,4 +267,4 @@ TEST_P(SoakTest, EveryMessageReachesThePhoneOnceAndEveryReplyItsCustomer) {
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Values(20101u, 77u));
 
 }  // namespace
-}  // namespace pelmo::headless
+}  // namespace pelmo::sim

@@ -7,7 +7,7 @@
 #include "RunnerFixture.h"
 #include "store/ConfigStore.h"
 
-namespace pelmo::headless {
+namespace pelmo::sim {
 namespace {
 
 using ::testing::Contains;
@@ -108,4 +108,4 @@ TEST_F(StoreFailureRunTest, ImmutableAtStartUpTheRelayRunsAndTheOwnerIsTold) {
 }
 
 }  // namespace
-}  // namespace pelmo::headless
+}  // namespace pelmo::sim

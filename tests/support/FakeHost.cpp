@@ -80,13 +80,7 @@ void FakeHost::wait(std::chrono::milliseconds duration) {
 platform::MessageAnswer FakeHost::messageBox(std::string_view text,
                                              platform::MessageButtons buttons) {
     boxes.push_back({std::string(text), buttons});
-    if (buttons == platform::MessageButtons::Ok) return platform::MessageAnswer::Ok;
-    bool yes = true;
-    if (!answers_.empty()) {
-        yes = answers_.front();
-        answers_.pop_front();
-    }
-    return yes ? platform::MessageAnswer::Yes : platform::MessageAnswer::No;
+    return answers_.answer(buttons);
 }
 
 bool FakeHost::openUrl(std::string_view address) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/ScriptedAnswers.h"
 
 namespace pelmo::testing {
 
@@ -15,7 +15,7 @@ namespace pelmo::testing {
 // UTC), dates written "2010-5-6", recorded message boxes with scripted answers, a
 // program folder of its own under the system's temporary folder.
 class FakeHost : public platform::Host {
-public:
+  public:
     struct Box {
         std::string text;
         platform::MessageButtons buttons;
@@ -43,7 +43,7 @@ public:
     void advance(std::chrono::milliseconds d) { now_ += d; }
     void setNow(Clock::time_point t) { now_ = t; }
     // Answers for the next Yes/No questions; Yes when none is queued.
-    void queueAnswer(bool yes) { answers_.push_back(yes); }
+    void queueAnswer(bool yes) { answers_.queue(yes); }
 
     std::vector<Box> boxes;
     std::vector<std::string> openedUrls;
@@ -51,10 +51,10 @@ public:
     std::function<void(std::chrono::milliseconds)> onWait;
     std::chrono::milliseconds waited{0};
 
-private:
+  private:
     Clock::time_point now_;
     std::filesystem::path folder_;
-    std::deque<bool> answers_;
+    platform::ScriptedAnswers answers_;
 };
 
 }  // namespace pelmo::testing

@@ -7,6 +7,7 @@
 
 #include "platform/win32/AnsiText.h"
 #include "support/DesktopProgram.h"
+#include "support/DesktopUp.h"
 #include "support/LocalServer.h"
 #include "support/StandIn.h"
 
@@ -18,10 +19,10 @@ constexpr int kSettingsCommand = kCommandBase + 1;
 constexpr int kVersionCommand = kCommandBase + 14;
 
 // Dialog control ids.
-constexpr int txtTaobaoID = 101;
-constexpr int txtPhoneNumber = 109;
-constexpr int cmdSave = 112;
-constexpr int chkNotifyOwner = 114;
+constexpr int kShopAccountBox = 101;
+constexpr int kPhoneNumberBox = 109;
+constexpr int kSaveButton = 112;
+constexpr int kNotifyOwnerBox = 114;
 
 bool contains(const std::wstring& text, std::wstring_view part) {
     return text.find(part) != std::wstring::npos;
@@ -56,6 +57,18 @@ TEST(DesktopProgramTest, MainWindowShowsItsCaptionsAndASecondStartEndsAtOnce) {
     EXPECT_TRUE(pelmo.running());
     EXPECT_TRUE(waitUntil([&] { return IsWindowVisible(main) != FALSE; }, 3s))
         << "the running one is brought to the front";
+}
+
+// A program that starts while Wine brings a desktop up gets no message-only parent,
+// and its message-only windows become hidden top-level ones. pelmo.exe looks none up
+// and makes none of its own; COM's apartment window is reached by its handle only.
+TEST(DesktopProgramTest, MakesNoMessageOnlyWindowOfItsOwn) {
+    DesktopProgram pelmo;
+    pelmo.put({{"taobaoid", "店铺1"}, {"enabledogonstart", "1"}});
+    ASSERT_TRUE(pelmo.start());
+    waitUntil([] { return false; }, 1s);
+    for (const std::wstring& c : messageOnlyClassesOf(GetProcessId(pelmo.process())))
+        EXPECT_EQ(c, L"OleMainThreadWndClass");
 }
 
 TEST(DesktopProgramTest, StartStopButtonSwitchesMonitoringAndTrayClicksHideAndShow) {
@@ -111,16 +124,16 @@ TEST(DesktopProgramTest, SettingsDialogSavesTypedValuesAndRefusesAMissingPhone) 
     SendMessageW(pelmo.main(), WM_COMMAND, kSettingsCommand, 0);
     EXPECT_EQ(pelmo.topLevel(L"Pelmo_Dialog", L"参数设置"), dialog);
 
-    SendMessageW(DesktopProgram::childById(dialog, txtTaobaoID), WM_SETTEXT, 0,
+    SendMessageW(DesktopProgram::childById(dialog, kShopAccountBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"店铺 甲'; DROP TABLE config;--"));
-    SendMessageW(DesktopProgram::childById(dialog, txtPhoneNumber), WM_SETTEXT, 0,
+    SendMessageW(DesktopProgram::childById(dialog, kPhoneNumberBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"13800138000"));
     // The channel-failure notice opens as it runs (on) and is saved with the rest.
-    HWND notify = DesktopProgram::childById(dialog, chkNotifyOwner);
+    HWND notify = DesktopProgram::childById(dialog, kNotifyOwnerBox);
     ASSERT_TRUE(notify);
     EXPECT_EQ(SendMessageW(notify, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageW(notify, BM_CLICK, 0, 0);
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     std::wstring said;
     HWND box = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (box = pelmo.messageBox(&said)) != nullptr; }, 5s));
@@ -135,11 +148,11 @@ TEST(DesktopProgramTest, SettingsDialogSavesTypedValuesAndRefusesAMissingPhone) 
     EXPECT_TRUE(DesktopProgram::child(pelmo.main(), L"Static", L"店铺 甲'; DROP TABLE config;--"));
 
     // No phone number: refused with its box, and nothing of the dialog is stored.
-    SendMessageW(DesktopProgram::childById(dialog, txtTaobaoID), WM_SETTEXT, 0,
+    SendMessageW(DesktopProgram::childById(dialog, kShopAccountBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"店铺2"));
-    SendMessageW(DesktopProgram::childById(dialog, txtPhoneNumber), WM_SETTEXT, 0,
+    SendMessageW(DesktopProgram::childById(dialog, kPhoneNumberBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L""));
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     ASSERT_TRUE(waitUntil([&] { return (box = pelmo.messageBox(&said)) != nullptr; }, 5s));
     EXPECT_EQ(said, L"电话号码不能为空！");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -200,9 +213,9 @@ TEST(DesktopProgramTest, ForwardsACustomerMessageToTheSmsBoxAndTypesTheReplyBack
     HWND dialog = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] { return (dialog = pelmo.topLevel(L"Pelmo_Dialog", L"参数设置")) != nullptr; }, 5s));
-    SendMessageW(DesktopProgram::childById(dialog, txtTaobaoID), WM_SETTEXT, 0,
+    SendMessageW(DesktopProgram::childById(dialog, kShopAccountBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L""));
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     std::wstring said;
     ASSERT_TRUE(waitUntil([&] { return pelmo.messageBox(&said) != nullptr; }, 5s));
     EXPECT_EQ(said, L"淘宝账号不能为空！");
@@ -212,7 +225,8 @@ TEST(DesktopProgramTest, ForwardsACustomerMessageToTheSmsBoxAndTypesTheReplyBack
     EXPECT_TRUE(client.waitForRecord({"sms", "13800138000", "(回复0#内容)买家甲:在吗"}, 30s))
         << win32::utf8FromWide(pelmo.statusText());
     client.command({"phone", "13800138000", "0#在的，请问"});
-    EXPECT_TRUE(client.waitForRecord({"chat", "买家甲", "在的，请问"}, 10s));
+    EXPECT_TRUE(client.waitForRecord({"chat", "买家甲", "在的，请问"}, 10s))
+        << win32::utf8FromWide(pelmo.statusText());
     EXPECT_TRUE(pelmo.messageBox()) << "the box is still open";
     EXPECT_EQ(pelmo.stored("taobaoid"), "店铺1") << "the refused save changed nothing";
     EXPECT_TRUE(pelmo.running());

@@ -17,11 +17,11 @@ namespace {
 constexpr int kSettings = 1, kExit = 2, kAdFilter = 3, kReport = 4, kWriteLog = 5, kViewLog = 6,
               kClearLog = 7, kVersion = 14, kAbout = 15;
 // Control ids.
-constexpr int txtTaobaoID = 101, chkEnableDogOnStart = 102, radioPlatform0 = 103,
-              radioPlatform1 = 104, smsOption0 = 107, txtPhoneNumber = 109, txtFetionLocal = 110,
-              cmdSave = 112, radioPlatform2 = 115, framePlatform2 = 116, txtQQLocal = 117,
-              txtQQRemote = 118;
-constexpr int chkLongAd = 201, txtLongAdLength = 202, chkOfflineMsg = 203;
+constexpr int kShopAccountBox = 101, kMonitorOnStartBox = 102, kSmsChannelOption = 103,
+              kFetionChannelOption = 104, kIconLeftOption = 107, kPhoneNumberBox = 109,
+              kFetionLocalBox = 110, kSaveButton = 112, kQqChannelOption = 115,
+              kQqChannelFrame = 116, kQqLocalBox = 117, kQqRemoteBox = 118;
+constexpr int kLongAdBox = 201, kLongAdLengthBox = 202, kOfflineMsgBox = 203;
 
 bool contains(const std::wstring& text, std::wstring_view part) {
     return text.find(part) != std::wstring::npos;
@@ -103,29 +103,29 @@ TEST(DialogsTest, TheSettingsDialogOpensWithTheStoredChannelEvenTheHiddenOne) {
     ASSERT_TRUE(pelmo.start());
     HWND dialog = openDialog(pelmo, kSettings, L"参数设置");
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, txtTaobaoID)), L"shop1");
-    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, txtPhoneNumber)),
+    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, kShopAccountBox)), L"shop1");
+    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, kPhoneNumberBox)),
               L"13800000000");
-    EXPECT_TRUE(checked(dialog, chkEnableDogOnStart));
-    EXPECT_TRUE(checked(dialog, smsOption0));
-    EXPECT_TRUE(checked(dialog, radioPlatform2));
-    EXPECT_FALSE(checked(dialog, radioPlatform0));
-    EXPECT_FALSE(IsWindowVisible(DesktopProgram::childById(dialog, radioPlatform2)));
-    EXPECT_TRUE(IsWindowVisible(DesktopProgram::childById(dialog, framePlatform2)));
-    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, txtQQLocal)), L"10001");
+    EXPECT_TRUE(checked(dialog, kMonitorOnStartBox));
+    EXPECT_TRUE(checked(dialog, kIconLeftOption));
+    EXPECT_TRUE(checked(dialog, kQqChannelOption));
+    EXPECT_FALSE(checked(dialog, kSmsChannelOption));
+    EXPECT_FALSE(IsWindowVisible(DesktopProgram::childById(dialog, kQqChannelOption)));
+    EXPECT_TRUE(IsWindowVisible(DesktopProgram::childById(dialog, kQqChannelFrame)));
+    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, kQqLocalBox)), L"10001");
 
-    setText(dialog, txtQQRemote, L"10003");
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    setText(dialog, kQqRemoteBox, L"10003");
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     EXPECT_EQ(pelmo.answerBox(IDOK, 5s), L"参数设置成功!");
     EXPECT_EQ(pelmo.stored("smsplatform"), "2");
     EXPECT_EQ(pelmo.stored("qqremote"), "10003");
 
     // Fetion chosen: the QQ option goes, the Fetion fields are checked.
-    SendMessageW(DesktopProgram::childById(dialog, radioPlatform1), BM_CLICK, 0, 0);
-    EXPECT_FALSE(checked(dialog, radioPlatform2));
-    EXPECT_FALSE(IsWindowVisible(DesktopProgram::childById(dialog, framePlatform2)));
-    setText(dialog, txtFetionLocal, L"");
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    SendMessageW(DesktopProgram::childById(dialog, kFetionChannelOption), BM_CLICK, 0, 0);
+    EXPECT_FALSE(checked(dialog, kQqChannelOption));
+    EXPECT_FALSE(IsWindowVisible(DesktopProgram::childById(dialog, kQqChannelFrame)));
+    setText(dialog, kFetionLocalBox, L"");
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     EXPECT_EQ(pelmo.answerBox(IDOK, 5s), L"飞信本地账号不能为空！");
     EXPECT_EQ(pelmo.stored("smsplatform"), "2");
 }
@@ -159,19 +159,19 @@ TEST(DialogsTest, TheFilterDialogChecksTheLengthOnlyWithTheLongFilterOn) {
     ASSERT_TRUE(pelmo.start());
     HWND dialog = openDialog(pelmo, kAdFilter, L"广告过滤设置");
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(checked(dialog, chkLongAd));
-    EXPECT_TRUE(checked(dialog, chkOfflineMsg));
-    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, txtLongAdLength)), L"50");
+    EXPECT_TRUE(checked(dialog, kLongAdBox));
+    EXPECT_TRUE(checked(dialog, kOfflineMsgBox));
+    EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, kLongAdLengthBox)), L"50");
 
-    setText(dialog, txtLongAdLength, L"20");
-    SendMessageW(DesktopProgram::childById(dialog, chkOfflineMsg), BM_CLICK, 0, 0);
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    setText(dialog, kLongAdLengthBox, L"20");
+    SendMessageW(DesktopProgram::childById(dialog, kOfflineMsgBox), BM_CLICK, 0, 0);
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     EXPECT_EQ(pelmo.answerBox(IDOK, 5s), L"过滤信息长度请填入大于20的数字！");
     EXPECT_EQ(pelmo.stored("longadlength"), "50");
     EXPECT_EQ(pelmo.stored("filterofflinemsg"), "1");
 
-    setText(dialog, txtLongAdLength, L"30");
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    setText(dialog, kLongAdLengthBox, L"30");
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     EXPECT_TRUE(pelmo.waitForStored("longadlength", "30"));
     EXPECT_EQ(pelmo.stored("filterofflinemsg"), "0");
     {
@@ -181,9 +181,9 @@ TEST(DialogsTest, TheFilterDialogChecksTheLengthOnlyWithTheLongFilterOn) {
     }
 
     // The filter off: any length is taken without a word, an unusable one not stored.
-    SendMessageW(DesktopProgram::childById(dialog, chkLongAd), BM_CLICK, 0, 0);
-    setText(dialog, txtLongAdLength, L"abc");
-    PostMessageW(DesktopProgram::childById(dialog, cmdSave), BM_CLICK, 0, 0);
+    SendMessageW(DesktopProgram::childById(dialog, kLongAdBox), BM_CLICK, 0, 0);
+    setText(dialog, kLongAdLengthBox, L"abc");
+    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     EXPECT_TRUE(pelmo.waitForStored("filterlongad", "0"));
     EXPECT_EQ(pelmo.stored("longadlength"), "30");
     EXPECT_FALSE(pelmo.answerBox(IDOK, 1s));

@@ -11,6 +11,7 @@
 #include "shell/Application.h"
 #include "shell/RecordingView.h"
 #include "store/ConfigStore.h"
+#include "support/DesktopUp.h"
 #include "support/StandIn.h"
 #include "support/TestHost.h"
 
@@ -138,6 +139,7 @@ TEST_F(EndToEndTest, TheConsoleProgramRunsTheEngineAndPrintsItsStatusLines) {
     startup.hStdError = out;
     PROCESS_INFORMATION started{};
     std::wstring line = L"\"" + program.wstring() + L"\"";
+    ASSERT_TRUE(bringDesktopUp());
     ASSERT_TRUE(CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                host.programFolder().c_str(), &startup, &started));
     CloseHandle(out);

@@ -4,22 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/WinHost.h"
-#include "relay/RelayContext.h"
-#include "relay/RelayState.h"
+#include "relay/RelayTick.h"
 #include "relay/ReplyIntake.h"
-#include "store/UsageCounters.h"
-#include "support/StandIn.h"
-#include "support/WatchFixture.h"
-#include "winaccess/Discovery.h"
+#include "support/ChatPageFixture.h"
 
 namespace pelmo::wintest {
 namespace {
 
-class FetionHistoryTest : public WatchFixture {
+class FetionHistoryTest : public RelayFixture {
   protected:
     void SetUp() override {
-        WatchFixture::SetUp();
+        RelayFixture::SetUp();
         settings.taobaoid = "店铺1";
         settings.fetionremote = "owner-phone";
         fetion = std::make_unique<StandIn>(L"fetionfx.exe",
@@ -42,11 +37,6 @@ class FetionHistoryTest : public WatchFixture {
     }
 
     std::unique_ptr<StandIn> fetion;
-    win32::WinHost host;
-    store::UsageCounters counters;
-    bool startupPass = true;
-    relay::RelayState state;
-    relay::RelayContext relay{ctx, host, counters, startupPass, state};
 };
 
 TEST_F(FetionHistoryTest, AQuietHistoryIsNotReadAndANewEntryIsReadOnce) {
@@ -61,7 +51,7 @@ TEST_F(FetionHistoryTest, AQuietHistoryIsNotReadAndANewEntryIsReadOnce) {
     relay::RelayTick(relay, true);
     relay::RelayTick(relay, true);
     EXPECT_EQ(counters.total.responseMsg, replies + 1) << "the new entry was not taken up once";
-    EXPECT_NE(model.fetionHistoryText.find("不是回复"), std::string::npos);
+    EXPECT_NE(state.fetionHistoryText.find("不是回复"), std::string::npos);
 }
 
 }  // namespace

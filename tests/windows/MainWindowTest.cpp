@@ -19,7 +19,7 @@ namespace pelmo::wintest {
 namespace {
 
 constexpr UINT kTrayMessage = WM_USER + 1001;
-constexpr int kTrayDog = 41000;
+constexpr int kTrayMonitoring = 41000;
 constexpr int kTrayExit = 41001;
 
 bool contains(const std::wstring& text, std::wstring_view part) {
@@ -309,7 +309,7 @@ TEST(MainWindowTest, TheCloseBoxHidesTheWindowAndMonitoringGoesOn) {
     SendMessageW(pelmo.main(), kTrayMessage, 0, WM_LBUTTONUP);
     EXPECT_TRUE(IsWindowVisible(pelmo.main()));
     // The tray menu's monitoring entry switches as the button does.
-    PostMessageW(pelmo.main(), WM_COMMAND, kTrayDog, 0);
+    PostMessageW(pelmo.main(), WM_COMMAND, kTrayMonitoring, 0);
     EXPECT_TRUE(waitUntil([&] { return DesktopProgram::text(button) == L"启用Pelmo监视"; }, 5s));
 
     // "参数设置" opens the settings dialog; its close box closes it.

@@ -2,9 +2,8 @@
 // calls only.
 #include "platform/win32/WinDesktop.h"
 #include "platform/win32/WinHost.h"
-#include "relay/MessageExtraction.h"
-#include "support/StandIn.h"
-#include "support/WatchFixture.h"
+#include "relay/PageReading.h"
+#include "support/ChatPageFixture.h"
 #include "winaccess/Discovery.h"
 #include "winaccess/PageAccess.h"
 
@@ -19,18 +18,13 @@ std::vector<std::string> tagsOf(const std::vector<HtmlNodePtr>& nodes) {
     return tags;
 }
 
-class PageAccessTest : public WatchFixture {
+class PageAccessTest : public ChatPageFixture {
   protected:
     void SetUp() override {
-        WatchFixture::SetUp();
-        settings.taobaoid = "店铺1";
-        client = std::make_unique<StandIn>(L"aliim.exe", std::vector<std::string>{"店铺1"});
-        ASSERT_TRUE(client->running());
-        client->command({"customer", "买家甲", "在吗？这件有货吗"});
-        client->command({"customer", "买家甲", "今天能发货吗"});
-        winaccess::ScanWindows(ctx);
-        ASSERT_EQ(model.chatWindows.size(), 1u);
-        pane = model.chatWindows[0].historyPane;
+        ChatPageFixture::SetUp();
+        openChat({"在吗？这件有货吗", "今天能发货吗"});
+        if (HasFatalFailure()) return;
+        pane = chat().historyPane;
     }
 
     HtmlNodePtr newestMessage(const platform::HtmlDocumentPtr& doc) {
@@ -38,7 +32,6 @@ class PageAccessTest : public WatchFixture {
         return content ? content->lastChild() : nullptr;
     }
 
-    std::unique_ptr<StandIn> client;
     platform::WindowHandle pane = 0;
 };
 

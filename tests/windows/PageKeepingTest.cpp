@@ -6,37 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/WinHost.h"
 #include "relay/MessageExtraction.h"
-#include "relay/RelayContext.h"
-#include "relay/RelayState.h"
+#include "relay/RelayTick.h"
 #include "relay/ReplyIntake.h"
-#include "store/UsageCounters.h"
-#include "support/StandIn.h"
-#include "support/WatchFixture.h"
-#include "winaccess/Discovery.h"
+#include "support/ChatPageFixture.h"
 #include "winaccess/PageAccess.h"
 
 namespace pelmo::wintest {
 namespace {
 
-class PageKeepingTest : public WatchFixture {
+class PageKeepingTest : public ChatPageFixture {
   protected:
     void SetUp() override {
-        WatchFixture::SetUp();
-        settings.taobaoid = "店铺1";
-        client = std::make_unique<StandIn>(L"aliim.exe", std::vector<std::string>{"店铺1"});
-        ASSERT_TRUE(client->running());
-        client->command({"customer", "买家甲", "在吗"});
-        client->command({"customer", "买家甲", "有货吗"});
-        winaccess::ScanWindows(ctx);
-        ASSERT_EQ(model.chatWindows.size(), 1u);
-        state.monitoringStarted(model, host.now());
+        ChatPageFixture::SetUp();
+        openChat({"在吗", "有货吗"});
+        if (HasFatalFailure()) return;
+        relay::MonitoringStarted(relay);
         relay::RelayTick(relay, true);  // start-up: the page as it stands is seen
         ASSERT_EQ(record().lastMessage.msgText, "有货吗");
     }
 
-    winaccess::ChatWindow& chat() { return model.chatWindows.at(0); }
     relay::ChatRecord& record() { return state.chatFor(chat(), host.now()); }
     void write(const std::string& text) { client->command({"customer", "买家甲", text}); }
     // Status lines that show a message of the customer since the last call.
@@ -49,12 +38,6 @@ class PageKeepingTest : public WatchFixture {
         return shown;
     }
 
-    std::unique_ptr<StandIn> client;
-    win32::WinHost host;
-    store::UsageCounters counters;
-    bool startupPass = true;
-    relay::RelayState state;
-    relay::RelayContext relay{ctx, host, counters, startupPass, state};
     size_t seenStatus = 0;
 };
 

@@ -6,32 +6,14 @@
 
 #include <fstream>
 
+#include "simulation/win32/PlayableWindowIds.h"
 #include "support/DesktopProgram.h"
 #include "support/StandIn.h"
 
 namespace pelmo::wintest {
 namespace {
 
-// The playable window's control ids.
-enum {
-    kClientSwitch = 201,
-    kClientState,
-    kFetionSwitch,
-    kFetionState,
-    kDemoState,
-    kChatList = 210,
-    kCustomerName,
-    kOpenChat,
-    kCloseChat,
-    kTranscript,
-    kCustomerText,
-    kOffline,
-    kCustomerSend,
-    kPhoneTexts = 220,
-    kPhoneReply,
-    kReplySms,
-    kReplyFetion,
-};
+using namespace sim::playable;
 
 bool contains(const std::wstring& text, std::wstring_view part) {
     return text.find(part) != std::wstring::npos;

@@ -6,32 +6,32 @@ namespace pelmo::forms {
 
 namespace {
 
-constexpr MenuEntry kSeparator{"", MenuCommand::None, ""};
+constexpr MenuEntry kSeparator{"", MenuCommand::None};
 
 constexpr MenuEntry kMenu[] = {
-    {"账号设置", MenuCommand::Settings, "mnuSave"},
+    {"账号设置", MenuCommand::Settings},
     kSeparator,
-    {"退出", MenuCommand::Exit, "mnuExit"},
+    {"退出", MenuCommand::Exit},
 };
 constexpr MenuEntry kTools[] = {
-    {"广告过滤器", MenuCommand::AdFilter, "mnuAd"},
-    {"使用报告", MenuCommand::Report, "mnuReport"},
+    {"广告过滤器", MenuCommand::AdFilter},
+    {"使用报告", MenuCommand::Report},
     kSeparator,
-    {"记录日志", MenuCommand::WriteLog, "mnuWriteLog"},
-    {"查看日志", MenuCommand::ViewLog, "mnuViewLog"},
-    {"清空日志", MenuCommand::ClearLog, "mnuClearLog"},
+    {"记录日志", MenuCommand::WriteLog},
+    {"查看日志", MenuCommand::ViewLog},
+    {"清空日志", MenuCommand::ClearLog},
 };
 constexpr MenuEntry kStyles[] = {
-    {"Titanium", MenuCommand::Style0, "mnuStyle_0"},
-    {"Blue", MenuCommand::Style1, "mnuStyle_1"},
-    {"BoilerRoom", MenuCommand::Style2, "mnuStyle_2"},
-    {"Valentine", MenuCommand::Style3, "mnuStyle_3"},
+    {"Titanium", MenuCommand::Style0},
+    {"Blue", MenuCommand::Style1},
+    {"BoilerRoom", MenuCommand::Style2},
+    {"Valentine", MenuCommand::Style3},
 };
 constexpr MenuEntry kHelp[] = {
-    {"帮助", MenuCommand::Help, "mnuHelpFiel"},
-    {"主页", MenuCommand::HomePage, "mnuHomePage"},
-    {"最新版本", MenuCommand::Version, "mnuVer"},
-    {"关于", MenuCommand::About, "mnuAbout"},
+    {"帮助", MenuCommand::Help},
+    {"主页", MenuCommand::HomePage},
+    {"最新版本", MenuCommand::Version},
+    {"关于", MenuCommand::About},
 };
 
 constexpr int kPopupLeft[] = {90, 680, 1270, 1900};

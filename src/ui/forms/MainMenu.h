@@ -32,14 +32,13 @@ enum class MenuCommand {
 struct MenuEntry {
     std::string_view caption;  // empty for a separator
     MenuCommand command;
-    std::string_view name;  // the entry's control name
 };
 
 inline constexpr int kMenuBarItems = 4;
 inline constexpr std::array<std::string_view, kMenuBarItems> kMenuBarCaptions{"菜单", "工具",
                                                                               "风格", "帮助"};
 
-// Entries of pop-up mnuTop(index), index 0..3; empty for another index.
+// Entries of the pop-up under bar item index (0..3); empty for another index.
 std::span<const MenuEntry> MenuEntries(int index);
 
 // The style a style command applies (0..3); -1 for any other command.

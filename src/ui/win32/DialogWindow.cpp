@@ -1,62 +1,29 @@
 #include "ui/win32/DialogWindow.h"
 
 #include "platform/win32/AnsiText.h"
-#include "ui/forms/SkinSettings.h"
-#include "ui/forms/Twips.h"
 
 namespace pelmo::win32ui {
 
 namespace {
 constexpr const wchar_t* kClass = L"Pelmo_Dialog";
-// Controls lie below the caption bar: their twips count from its lower edge.
-constexpr int kCaptionTwips = 0;
 }  // namespace
 
 DialogWindow::DialogWindow(HWND owner, std::string_view title, int widthTwips, int heightTwips,
-                           const std::filesystem::path& skinFolder, HFONT font)
+                           HFONT font)
     : font_(font) {
-    {
-        WindowDc screen(nullptr);
-        dpi_ = GetDeviceCaps(screen.get(), LOGPIXELSX);
-    }
-    registerClass(kClass);
-    on(WM_ERASEBKGND, [](WPARAM, LPARAM) { return 1; });
-    on(WM_PAINT, [this](WPARAM, LPARAM) {
-        PaintDc paint(hwnd());
-        skinForm_->paint(paint.get());
-        if (painted_) painted_(paint.get());
-        return 0;
-    });
-    on(WM_LBUTTONDOWN, [this](WPARAM, LPARAM) {
-        ReleaseCapture();
-        SendMessageW(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
-        return 0;
-    });
-    on(WM_MOUSEMOVE, [this](WPARAM, LPARAM) {
-        for (auto& [id, b] : buttons_) b->Refresh();
-        return 0;
-    });
     on(WM_CLOSE, [this](WPARAM, LPARAM) {
         close();
         return 0;
     });
-    create(kClass, win32::wideFromUtf8(title), WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST, 0, 0,
-           forms::twipsToPixels(widthTwips, dpi_), forms::twipsToPixels(heightTwips, dpi_), owner);
-    skinForm_ = std::make_unique<SkinableForm>(*this, title, font_);
-    skinForm_->onClose([this] { close(); });
-    skin(skinFolder);
+    createSkinned(kClass, win32::wideFromUtf8(title), WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST,
+                  widthTwips, heightTwips, owner, title, font_);
+    frame().onClose([this] { close(); });
 }
 
 DialogWindow::~DialogWindow() = default;
 
-std::optional<std::pair<COLORREF, COLORREF>> DialogWindow::ownColours() const {
-    return std::make_pair(skinForm_->captionColor(), skinForm_->backColor());
-}
-
-RECT DialogWindow::twips(int left, int top, int width, int height) const {
-    const int l = forms::twipsToPixels(left, dpi_);
-    const int t = forms::twipsToPixels(top + kCaptionTwips, dpi_);
-    return {l, t, l + forms::twipsToPixels(width, dpi_), t + forms::twipsToPixels(height, dpi_)};
+void DialogWindow::paintOver(HDC dc) {
+    if (painted_) painted_(dc);
 }
 
 void DialogWindow::build(std::span<const ControlSpec> specs) {
@@ -77,10 +44,10 @@ void DialogWindow::build(std::span<const ControlSpec> specs) {
                 break;
             }
             case ControlKind::Button: {
-                auto button = std::make_unique<SkinableButton>(parent, c.caption, r, font_);
-                made = button->hwnd();
+                SkinButton& button = addButton(c.caption, r, font_, parent);
+                made = button.hwnd();
                 SetWindowLongPtrW(made, GWLP_ID, c.id);
-                buttons_.emplace_back(c.id, std::move(button));
+                buttons_.emplace_back(c.id, &button);
                 break;
             }
             case ControlKind::Label:
@@ -107,12 +74,9 @@ void DialogWindow::build(std::span<const ControlSpec> specs) {
 }
 
 void DialogWindow::skin(const std::filesystem::path& folder) {
-    const forms::SkinSettings s = forms::readSkinSettings(folder);
-    const auto colour = [](std::int64_t v) { return static_cast<COLORREF>(v & 0xFFFFFF); };
-    const COLORREF back = colour(s.formBackColor);
-    const COLORREF fore = colour(s.menuForeColor);
-    skinForm_->LoadSkin(folder, back, s.captionTop, colour(s.captionColor));
-    for (auto& [id, b] : buttons_) b->LoadSkin(folder, colour(s.buttonForeColor), back);
+    const forms::SkinSettings s = loadSkin(folder);
+    const COLORREF back = skinColour(s.formBackColor);
+    const COLORREF fore = skinColour(s.menuForeColor);
     for (auto& [id, f] : frames_) f->setColours(back, fore);
     for (auto& [id, w] : controls_) {
         wchar_t cls[32] = {};
@@ -136,15 +100,14 @@ HWND DialogWindow::control(int id) const {
     return nullptr;
 }
 
-SkinableButton* DialogWindow::button(int id) const {
+void DialogWindow::onButton(int id, std::function<void()> handler) {
     for (auto& [bid, b] : buttons_) {
-        if (bid == id) return b.get();
+        if (bid == id) b->onClick(std::move(handler));
     }
-    return nullptr;
 }
 
-void DialogWindow::onButton(int id, std::function<void()> handler) {
-    if (SkinableButton* b = button(id)) b->onClick(std::move(handler));
+void DialogWindow::closeOn(int buttonId) {
+    onButton(buttonId, [this] { close(); });
 }
 
 void DialogWindow::close() {
@@ -154,12 +117,7 @@ void DialogWindow::close() {
 }
 
 void DialogWindow::showCentred() {
-    RECT r{};
-    GetWindowRect(hwnd(), &r);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    SetWindowPos(hwnd(), HWND_TOP, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    centre(SWP_SHOWWINDOW);
     SetForegroundWindow(hwnd());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The program's dialogs: frameless windows skinned like the main window, their
-// controls described as data (kind, caption, place in twips) and built by one
-// function. Closing the caption bar's box or "退出"/"关闭" closes (destroys) them.
+// The program's dialogs: skinned windows like the main window, their controls
+// described as data (kind, caption, place in twips) and built by one function.
+// Closing the caption bar's box or "退出"/"关闭" closes them; their owner destroys
+// them afterwards.
 
 #include <windows.h>
 
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "ui/win32/SkinControls.h"
-#include "ui/win32/Window.h"
+#include "ui/win32/SkinnedWindow.h"
 
 namespace pelmo::win32ui {
 
@@ -28,21 +29,21 @@ struct ControlSpec {
     int parentFrame = 0;           // id of the Frame it lies in (0: the dialog)
 };
 
-class DialogWindow : public Window {
+class DialogWindow : public SkinnedWindow {
   public:
-    // A dialog with the title and size (twips) in the current style's skin folder.
-    DialogWindow(HWND owner, std::string_view title, int widthTwips, int heightTwips,
-                 const std::filesystem::path& skinFolder, HFONT font);
+    // A dialog with the title and size (twips), owned by owner.
+    DialogWindow(HWND owner, std::string_view title, int widthTwips, int heightTwips, HFONT font);
     ~DialogWindow() override;
 
     // Builds the controls in order; frames first, so their children find them.
     void build(std::span<const ControlSpec> controls);
-    // Colours of the style on every control (after build).
+    // The skin of the folder on the dialog and every control (after build).
     void skin(const std::filesystem::path& skinFolder);
     HWND control(int id) const;
-    SkinableButton* button(int id) const;
     void onButton(int id, std::function<void()> handler);
-    // Runs when the window is going (closed or destroyed).
+    // The button closes the dialog.
+    void closeOn(int buttonId);
+    // Runs when the dialog closes; the last thing it does.
     void onClosed(std::function<void()> handler) { closed_ = std::move(handler); }
     // Keeps a window of ours that lies in the dialog for as long as the dialog.
     void keep(std::unique_ptr<Window> window) { kept_.push_back(std::move(window)); }
@@ -51,8 +52,6 @@ class DialogWindow : public Window {
     void close();
     // Shows it centred in front.
     void showCentred();
-    int dpi() const { return dpi_; }
-    RECT twips(int left, int top, int width, int height) const;
 
     // Text of an edit or label, and check state of a check or option box.
     std::string text(int id) const;
@@ -61,14 +60,12 @@ class DialogWindow : public Window {
     void setChecked(int id, bool on);
 
   protected:
-    std::optional<std::pair<COLORREF, COLORREF>> ownColours() const override;
+    void paintOver(HDC dc) override;
 
   private:
-    int dpi_ = 96;
     HFONT font_;
-    std::unique_ptr<SkinableForm> skinForm_;
     std::vector<std::pair<int, HWND>> controls_;
-    std::vector<std::pair<int, std::unique_ptr<SkinableButton>>> buttons_;
+    std::vector<std::pair<int, SkinButton*>> buttons_;
     std::vector<std::pair<int, std::unique_ptr<StatusFrame>>> frames_;
     std::function<void()> closed_;
     std::function<void(HDC)> painted_;

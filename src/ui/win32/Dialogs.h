@@ -10,13 +10,15 @@
 #include <windows.h>
 
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "ui/win32/DialogWindow.h"
 #include "ui/win32/Gdi.h"
 
 namespace pelmo::win32ui {
 
-class Form1;
+class MainWindow;
 
 class Dialogs {
   public:
@@ -24,7 +26,7 @@ class Dialogs {
     static constexpr UINT kClosedMessage = WM_APP + 22;
     enum Kind : WPARAM { Settings, AdFilter, Report, About, kKinds };
 
-    explicit Dialogs(Form1& form) : form_(form) {}
+    explicit Dialogs(MainWindow& main) : main_(main) {}
     ~Dialogs();
 
     DialogWindow* showSettings();
@@ -36,39 +38,50 @@ class Dialogs {
 
     // Control ids of the settings dialog.
     enum SettingsId {
-        txtTaobaoID = 101,
-        chkEnableDogOnStart,
-        radioPlatform0,
-        radioPlatform1,
-        framePlatform0,
-        framePlatform1,
-        smsOption0,
-        smsOption1,
-        txtPhoneNumber,
-        txtFetionLocal,
-        txtFetionRemote,
-        cmdSave,
-        cmdExit,
-        chkNotifyOwner,
+        kShopAccountBox = 101,
+        kMonitorOnStartBox,
+        kSmsChannelOption,
+        kFetionChannelOption,
+        kSmsChannelFrame,
+        kFetionChannelFrame,
+        kIconLeftOption,
+        kIconRightOption,
+        kPhoneNumberBox,
+        kFetionLocalBox,
+        kFetionRemoteBox,
+        kSaveButton,
+        kExitButton,
+        kNotifyOwnerBox,
         // The QQ channel is never offered; a stored one opens (and saves) as it is.
-        radioPlatform2,
-        framePlatform2,
-        txtQQLocal,
-        txtQQRemote,
-        chkLongAd = 201,
-        txtLongAdLength,
-        chkOfflineMsg,
+        kQqChannelOption,
+        kQqChannelFrame,
+        kQqLocalBox,
+        kQqRemoteBox,
+        kLongAdBox = 201,
+        kLongAdLengthBox,
+        kOfflineMsgBox,
     };
     // Control ids of the about box.
-    enum AboutId { lblVersion = 401, lblMail, lblForum, lblHomePage };
+    enum AboutId { kAboutVersionLabel = 401, kMailLink, kForumLink, kHomePageLink };
 
   private:
-    bool front(Kind kind);
-    void closedLater(Kind kind);
+    // The one way a dialog opens: the one of that kind that is open comes to the
+    // front; else make builds it, and it shows centred (the about box holding the
+    // main window while it is open). Closed, it is destroyed from the main
+    // window's message loop, never inside its own handler.
+    DialogWindow* open(Kind kind, std::unique_ptr<DialogWindow> (Dialogs::*make)());
+    // A dialog in the current style with its controls.
+    std::unique_ptr<DialogWindow> makeDialog(std::string_view title, int widthTwips,
+                                             int heightTwips,
+                                             std::span<const ControlSpec> controls);
+    std::unique_ptr<DialogWindow> makeSettings();
+    std::unique_ptr<DialogWindow> makeAdFilter();
+    std::unique_ptr<DialogWindow> makeReport();
+    std::unique_ptr<DialogWindow> makeAbout();
     void saveSettings();
     void saveAdFilter();
 
-    Form1& form_;
+    MainWindow& main_;
     std::unique_ptr<DialogWindow> open_[kKinds];
     Font titleFont_, linkFont_;
 };

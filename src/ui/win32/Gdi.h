@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace pelmo::win32ui {
@@ -101,5 +102,20 @@ class WindowDc {
     HWND window_;
     HDC dc_;
 };
+
+// Paints a window through an off-screen bitmap, so repaints do not flicker:
+// fn(dc, client rectangle) draws, then the bitmap goes to the screen at once.
+template <typename Fn>
+void paintBuffered(HWND window, Fn&& fn) {
+    PaintDc paint(window);
+    RECT r{};
+    GetClientRect(window, &r);
+    MemoryDc mem(paint.get());
+    Bitmap buffer(CreateCompatibleBitmap(paint.get(), std::max<LONG>(1, r.right),
+                                         std::max<LONG>(1, r.bottom)));
+    Selection keep(mem.get(), buffer.get());
+    fn(mem.get(), r);
+    BitBlt(paint.get(), 0, 0, r.right, r.bottom, mem.get(), 0, 0, SRCCOPY);
+}
 
 }  // namespace pelmo::win32ui

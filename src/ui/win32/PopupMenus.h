@@ -1,9 +1,9 @@
 #pragma once
 
-// The main menu's four pop-ups and the tray menu mnuTray, drawn by their owner
+// The main menu's four pop-ups and the tray menu, drawn by their owner
 // window in the style's colours (the system's grey menus would ignore the style).
 // Items carry WM_COMMAND numbers: kCommandBase + the menu command's number, and
-// kTrayDog / kTrayExit for the tray menu.
+// kTrayMonitoring / kTrayExit for the tray menu.
 
 #include <windows.h>
 
@@ -18,7 +18,7 @@ namespace pelmo::win32ui {
 
 class PopupMenus {
   public:
-    static constexpr UINT kTrayDog = 41000;
+    static constexpr UINT kTrayMonitoring = 41000;
     static constexpr UINT kTrayExit = 41001;
 
     PopupMenus(UINT commandBase, HFONT font);

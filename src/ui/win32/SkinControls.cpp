@@ -28,19 +28,6 @@ void drawText(HDC dc, const std::wstring& text, RECT r, COLORREF colour, HFONT f
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_NOPREFIX);
 }
 
-// Paints into an off-screen bitmap first, so repaints do not flicker.
-template <typename Fn>
-void paintBuffered(HWND w, Fn&& fn) {
-    PaintDc paint(w);
-    const RECT r = clientRect(w);
-    MemoryDc mem(paint.get());
-    Bitmap buffer(CreateCompatibleBitmap(paint.get(), std::max<LONG>(1, r.right),
-                                         std::max<LONG>(1, r.bottom)));
-    Selection keep(mem.get(), buffer.get());
-    fn(mem.get(), r);
-    BitBlt(paint.get(), 0, 0, r.right, r.bottom, mem.get(), 0, 0, SRCCOPY);
-}
-
 // The hover and pressed looks of a drawn button; act runs when it is pressed and let
 // go over it, as a system button does.
 void trackPresses(Window& w, bool& hover, bool& pressed, std::function<void()> act) {
@@ -81,7 +68,7 @@ void trackPresses(Window& w, bool& hover, bool& pressed, std::function<void()> a
 
 // --- ctrl_SkinableButton ------------------------------------------------------------
 
-SkinableButton::SkinableButton(HWND parent, std::string_view caption, const RECT& p, HFONT font)
+SkinButton::SkinButton(HWND parent, std::string_view caption, const RECT& p, HFONT font)
     : font_(font) {
     registerClass(kClass, CS_DBLCLKS, LoadCursorW(nullptr, IDC_HAND));
     on(WM_PAINT, [this](WPARAM, LPARAM) {
@@ -109,23 +96,23 @@ SkinableButton::SkinableButton(HWND parent, std::string_view caption, const RECT
            p.top, p.right - p.left, p.bottom - p.top, parent);
 }
 
-void SkinableButton::LoadSkin(const std::filesystem::path& skinPath, COLORREF foreColor,
-                              COLORREF behind) {
+void SkinButton::loadSkin(const std::filesystem::path& skinPath, COLORREF foreColor,
+                          COLORREF behind) {
     image_ = SkinImage(skinPath, L"img_Buttons.bmp");
     fore_ = foreColor;
     behind_ = behind;
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-void SkinableButton::Refresh() {
+void SkinButton::dropHover() {
     if (!hover_) return;
     hover_ = false;
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-void SkinableButton::setCaption(std::string_view caption) { setWindowText(hwnd(), caption); }
+void SkinButton::setCaption(std::string_view caption) { setWindowText(hwnd(), caption); }
 
-void SkinableButton::paint(HDC dc) {
+void SkinButton::paint(HDC dc) {
     const RECT r = clientRect(hwnd());
     const bool enabled = IsWindowEnabled(hwnd());
     const int look = !enabled ? kDisabled : pressed_ ? kPressed : hover_ ? kHover : kNormal;
@@ -148,7 +135,7 @@ void SkinableButton::paint(HDC dc) {
 
 // --- ctrl_PullDownMenu ---------------------------------------------------------------
 
-PullDownMenu::PullDownMenu(HWND parent, const RECT& p, HFONT font) : font_(font) {
+MenuBar::MenuBar(HWND parent, const RECT& p, HFONT font) : font_(font) {
     registerClass(kClass, CS_DBLCLKS, LoadCursorW(nullptr, IDC_HAND));
     on(WM_PAINT, [this](WPARAM, LPARAM) {
         paintBuffered(hwnd(), [this](HDC dc, const RECT&) { paint(dc); });
@@ -179,7 +166,7 @@ PullDownMenu::PullDownMenu(HWND parent, const RECT& p, HFONT font) : font_(font)
            parent);
 }
 
-void PullDownMenu::AddItem(std::string_view caption) {
+void MenuBar::addItem(std::string_view caption) {
     items_.push_back(win32::wideFromUtf8(caption));
     lefts_.clear();
     WindowDc dc(hwnd());
@@ -195,13 +182,13 @@ void PullDownMenu::AddItem(std::string_view caption) {
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-void PullDownMenu::setColours(COLORREF back, COLORREF fore) {
+void MenuBar::setColours(COLORREF back, COLORREF fore) {
     back_ = back;
     fore_ = fore;
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-int PullDownMenu::itemAt(int x) const {
+int MenuBar::itemAt(int x) const {
     for (std::size_t i = 0; i + 1 < lefts_.size(); ++i) {
         if (x >= lefts_[i] - kMenuGap / 2 && x < lefts_[i + 1] - kMenuGap / 2)
             return static_cast<int>(i) + 1;
@@ -209,12 +196,12 @@ int PullDownMenu::itemAt(int x) const {
     return 0;
 }
 
-int PullDownMenu::itemLeft(int n) const {
+int MenuBar::itemLeft(int n) const {
     if (n < 1 || static_cast<std::size_t>(n) >= lefts_.size()) return 0;
     return lefts_[static_cast<std::size_t>(n) - 1];
 }
 
-void PullDownMenu::paint(HDC dc) {
+void MenuBar::paint(HDC dc) {
     const RECT r = clientRect(hwnd());
     fillRect(dc, r, back_);
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -232,7 +219,7 @@ void PullDownMenu::paint(HDC dc) {
 
 // --- ctrl_Panel -------------------------------------------------------------------------
 
-Panel::Panel(HWND parent, const RECT& p) {
+SkinPanel::SkinPanel(HWND parent, const RECT& p) {
     registerClass(kClass);
     on(WM_PAINT, [this](WPARAM, LPARAM) {
         paintBuffered(hwnd(), [this](HDC dc, const RECT& r) {
@@ -248,13 +235,13 @@ Panel::Panel(HWND parent, const RECT& p) {
            p.bottom - p.top, parent);
 }
 
-void Panel::DrawPanel(const std::filesystem::path& skinPath, COLORREF backColor) {
+void SkinPanel::loadSkin(const std::filesystem::path& skinPath, COLORREF backColor) {
     image_ = SkinImage(skinPath, L"img_Panel.bmp");
     back_ = backColor;
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-int Panel::frameWidth() const { return image_ ? std::max(1, image_.width() / 3) : 2; }
+int SkinPanel::frameWidth() const { return image_ ? std::max(1, image_.width() / 3) : 2; }
 
 // --- status frame -----------------------------------------------------------------------
 
@@ -300,10 +287,10 @@ void StatusFrame::setColours(COLORREF back, COLORREF fore) {
 
 // --- ctrl_SkinableForm ----------------------------------------------------------------------
 
-class SkinableForm::CloseBox : public Window {
+class SkinFrame::CloseBox : public Window {
   public:
     static constexpr const wchar_t* kClass = L"ctrl_SkinableForm_Close";
-    CloseBox(HWND parent, SkinableForm& form) : form_(form) {
+    CloseBox(HWND parent, SkinFrame& frame) : frame_(frame) {
         registerClass(kClass, CS_DBLCLKS, LoadCursorW(nullptr, IDC_HAND));
         on(WM_PAINT, [this](WPARAM, LPARAM) {
             paintBuffered(hwnd(), [this](HDC dc, const RECT& r) { paint(dc, r); });
@@ -332,14 +319,14 @@ class SkinableForm::CloseBox : public Window {
             return p;
         }();
         SetViewportOrgEx(dc, -inParent.left, -inParent.top, nullptr);
-        form_.paint(dc);
+        frame_.paint(dc);
         SetViewportOrgEx(dc, 0, 0, nullptr);
         const int look = pressed_ ? 2 : hover_ ? 1 : 0;
-        if (form_.closeImage_) {
-            form_.closeImage_.draw(dc, r, form_.closeImage_.horizontalStrip(look, 3));
+        if (frame_.closeImage_) {
+            frame_.closeImage_.draw(dc, r, frame_.closeImage_.horizontalStrip(look, 3));
             return;
         }
-        const COLORREF glyph = form_.captionColour_;
+        const COLORREF glyph = frame_.captionColour_;
         if (look > 0) {
             const Pen edge(CreatePen(PS_SOLID, 1, glyph));
             Selection keepPen(dc, edge.get());
@@ -354,20 +341,20 @@ class SkinableForm::CloseBox : public Window {
         MoveToEx(dc, r.right - m, r.top + m, nullptr);
         LineTo(dc, r.left + m, r.bottom - m);
     }
-    SkinableForm& form_;
+    SkinFrame& frame_;
     bool hover_ = false;
     bool pressed_ = false;
 };
 
-SkinableForm::SkinableForm(Window& window, std::string_view caption, HFONT font)
+SkinFrame::SkinFrame(Window& window, std::string_view caption, HFONT font)
     : window_(window), caption_(win32::wideFromUtf8(caption)), font_(font) {
     close_ = std::make_unique<CloseBox>(window.hwnd(), *this);
 }
 
-SkinableForm::~SkinableForm() = default;
+SkinFrame::~SkinFrame() = default;
 
-void SkinableForm::LoadSkin(const std::filesystem::path& skinPath, COLORREF backColor,
-                            int captionTop, COLORREF captionColor) {
+void SkinFrame::loadSkin(const std::filesystem::path& skinPath, COLORREF backColor, int captionTop,
+                         COLORREF captionColor) {
     left_ = SkinImage(skinPath, L"img_Caption_Left.bmp");
     centre_ = SkinImage(skinPath, L"img_Caption_Center.bmp");
     right_ = SkinImage(skinPath, L"img_Caption_Right.bmp");
@@ -389,15 +376,15 @@ void SkinableForm::LoadSkin(const std::filesystem::path& skinPath, COLORREF back
     InvalidateRect(close_->hwnd(), nullptr, TRUE);
 }
 
-void SkinableForm::onClose(std::function<void()> handler) { close_->close_ = std::move(handler); }
+void SkinFrame::onClose(std::function<void()> handler) { close_->close_ = std::move(handler); }
 
-int SkinableForm::captionHeight() const { return centre_ ? centre_.height() : 26; }
+int SkinFrame::captionHeight() const { return centre_ ? centre_.height() : 26; }
 
-int SkinableForm::borderWidth() const {
+int SkinFrame::borderWidth() const {
     return borders_ && borders_.width() >= 3 ? borders_.width() / 3 : 2;
 }
 
-void SkinableForm::paint(HDC dc) const {
+void SkinFrame::paint(HDC dc) const {
     const RECT r = clientRect(window_.hwnd());
     fillRect(dc, r, back_);
     const int h = captionHeight();

@@ -21,15 +21,15 @@ namespace pelmo::win32ui {
 // ctrl_SkinableButton: normal, hover, pressed and disabled looks from the four
 // strips of img_Buttons.bmp; the caption in ForeColor. A click (or BM_CLICK from
 // outside) runs the click handler.
-class SkinableButton : public Window {
+class SkinButton : public Window {
   public:
     static constexpr const wchar_t* kClass = L"ctrl_SkinableButton";
-    SkinableButton(HWND parent, std::string_view caption, const RECT& place, HFONT font);
+    SkinButton(HWND parent, std::string_view caption, const RECT& place, HFONT font);
 
     // behind: the colour of the window under the button's transparent corners.
-    void LoadSkin(const std::filesystem::path& skinPath, COLORREF foreColor, COLORREF behind);
+    void loadSkin(const std::filesystem::path& skinPath, COLORREF foreColor, COLORREF behind);
     // Normal look (drops a hover look kept after the pointer left).
-    void Refresh();
+    void dropHover();
     void setCaption(std::string_view caption);
     void onClick(std::function<void()> handler) { click_ = std::move(handler); }
 
@@ -51,12 +51,12 @@ class SkinableButton : public Window {
 
 // ctrl_PullDownMenu: the menu bar; its captions side by side in ForeColor on
 // BackColor. A click on caption n (from 1) runs the item handler with n.
-class PullDownMenu : public Window {
+class MenuBar : public Window {
   public:
     static constexpr const wchar_t* kClass = L"ctrl_PullDownMenu";
-    PullDownMenu(HWND parent, const RECT& place, HFONT font);
+    MenuBar(HWND parent, const RECT& place, HFONT font);
 
-    void AddItem(std::string_view caption);
+    void addItem(std::string_view caption);
     void setColours(COLORREF back, COLORREF fore);
     void onItemClick(std::function<void(int)> handler) { click_ = std::move(handler); }
     // The item under a point of the bar (1..n), 0 for none.
@@ -81,11 +81,11 @@ class PullDownMenu : public Window {
 };
 
 // ctrl_Panel: img_Panel.bmp's frame around a filling of BackColor.
-class Panel : public Window {
+class SkinPanel : public Window {
   public:
     static constexpr const wchar_t* kClass = L"ctrl_Panel";
-    Panel(HWND parent, const RECT& place);
-    void DrawPanel(const std::filesystem::path& skinPath, COLORREF backColor);
+    SkinPanel(HWND parent, const RECT& place);
+    void loadSkin(const std::filesystem::path& skinPath, COLORREF backColor);
     // Pixels of the skin frame on each side.
     int frameWidth() const;
 
@@ -119,11 +119,11 @@ class StatusFrame : public Window {
 // images, border image, the title in CaptionColor at CaptionTop, and a close box
 // (a child of class "ctrl_SkinableForm_Close" that answers BM_CLICK) drawn from
 // img_Button_Close.gif (normal, hover and pressed side by side).
-class SkinableForm {
+class SkinFrame {
   public:
-    SkinableForm(Window& window, std::string_view caption, HFONT font);
-    ~SkinableForm();
-    void LoadSkin(const std::filesystem::path& skinPath, COLORREF backColor, int captionTop,
+    SkinFrame(Window& window, std::string_view caption, HFONT font);
+    ~SkinFrame();
+    void loadSkin(const std::filesystem::path& skinPath, COLORREF backColor, int captionTop,
                   COLORREF captionColor);
     void onClose(std::function<void()> handler);
     // Paints background, caption bar and border over the whole client area.

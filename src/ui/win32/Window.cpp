@@ -1,5 +1,8 @@
 #include "ui/win32/Window.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "platform/win32/AnsiText.h"
 
 namespace pelmo::win32ui {
@@ -10,6 +13,18 @@ Window::~Window() {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
+}
+
+void Window::on(UINT message, Handler handler) {
+    if (message == WM_COMMAND)
+        throw std::logic_error("WM_COMMAND is routed by command id: use onCommand");
+    if (!handlers_.emplace(message, std::move(handler)).second)
+        throw std::logic_error("a second handler for message " + std::to_string(message));
+}
+
+void Window::onCommand(int id, CommandHandler handler) {
+    if (!commands_.emplace(id, std::move(handler)).second)
+        throw std::logic_error("a second handler for command " + std::to_string(id));
 }
 
 void Window::registerClass(const wchar_t* className, UINT style, HCURSOR cursor) {
@@ -55,11 +70,18 @@ LRESULT CALLBACK Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (const auto it = handlers_.find(message); it != handlers_.end()) {
-        // A copy: the handler may replace itself.
+        // A copy: the handler may end the object that holds it.
         const Handler handler = it->second;
         return handler(wParam, lParam);
     }
     switch (message) {
+        case WM_COMMAND:
+            if (const auto it = commands_.find(LOWORD(wParam)); it != commands_.end()) {
+                const CommandHandler handler = it->second;
+                handler(HIWORD(wParam));
+                return 0;
+            }
+            break;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORBTN:
@@ -99,6 +121,12 @@ LRESULT Window::childColours(WPARAM dc, LPARAM child) {
     }
     SetBkMode(hdc, OPAQUE);
     return reinterpret_cast<LRESULT>(c.brush.get());
+}
+
+int screenDpi() {
+    WindowDc screen(nullptr);
+    const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
+    return dpi > 0 ? dpi : 96;
 }
 
 HWND createChild(const wchar_t* className, std::wstring_view text, DWORD style, int x, int y,

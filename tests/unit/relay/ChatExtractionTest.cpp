@@ -67,7 +67,7 @@ TEST_F(ChatExtractionTest, AWindowOpenAsMonitoringStartsGivesItsNewestMessageOnl
     client.customerSays("buyer2", "old");
     client.customerSays("buyer2", "new");
     watchPass();
-    state.monitoringStarted(model, host.now());
+    MonitoringStarted(ctx);
     takeStatus();
     relayTick();
     EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:new")));
@@ -115,7 +115,7 @@ TEST_F(ChatExtractionTest, ALastSeenMessageGoneFromThePageGivesTheNewestOnly) {
 
 TEST_F(ChatExtractionTest, FirstTickAfterStartUpQueuesNothingOfTheWindowsOpenAtStart) {
     client.customerSays("buyer1", "before start");
-    state.monitoringStarted(model, host.now());
+    MonitoringStarted(ctx);
     startupPass = true;
     // A chat that opened between the start and the first tick is new: it goes out.
     client.customerSays("buyer2", "since start");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "RelayFixture.h"
+#include "relay/ChannelSend.h"
 #include "relay/Forwarding.h"
 
 namespace pelmo::relay {
@@ -194,62 +195,65 @@ TEST_F(ForwardingTest, LineBreaksInTextsSentThroughFetionBecomeSpaces) {
     EXPECT_THAT(phoneGot(), ElementsAre("(回复0#内容)buyer1:hi 13800138000 12:00:00 0#spam"));
 }
 
-TEST_F(ForwardingTest, Command2OpensTheSmsWindowHiddenThenShowsAndHidesIt) {
+TEST(FlattenTest, EveryLineBreakBecomesOneSpace) {
+    EXPECT_EQ(FlattenLineBreaks("a\r\nb\nc\rd"), "a b c d");
+    EXPECT_EQ(FlattenLineBreaks("x\r\n\r\ny"), "x  y");
+    EXPECT_EQ(FlattenLineBreaks("好"), "好");
+}
+
+TEST_F(ForwardingTest, TheWindowButtonOpensTheSmsWindowHiddenThenShowsAndHidesIt) {
     client.login({});
     watchPass();
-    ForwardingButtons buttons;
     std::vector<std::string> captions;
     auto caption = [&](std::string_view c) { captions.emplace_back(c); };
 
-    Command2Click(ctx, buttons, caption);
+    ToggleChannelWindow(ctx, caption);
     ASSERT_EQ(model.smsWindows.size(), 1u);
     const auto sms = model.smsWindows[0].window;
     EXPECT_FALSE(desktop.isVisible(sms));
-    Command2Click(ctx, buttons, caption);
+    ToggleChannelWindow(ctx, caption);
     EXPECT_TRUE(desktop.isVisible(sms));
-    Command2Click(ctx, buttons, caption);
+    ToggleChannelWindow(ctx, caption);
     EXPECT_FALSE(desktop.isVisible(sms));
     EXPECT_THAT(captions, ElementsAre("显示短信窗口", "隐藏短信窗口", "显示短信窗口"));
 }
 
-TEST_F(ForwardingTest, Command2WithoutAnyWindowToOpen) {
-    ForwardingButtons buttons;
+TEST_F(ForwardingTest, TheWindowButtonWithoutAnyWindowToOpen) {
     std::vector<std::string> captions;
     auto caption = [&](std::string_view c) { captions.emplace_back(c); };
-    Command2Click(ctx, buttons, caption);  // channel 0, no client: cannot open
+    ToggleChannelWindow(ctx, caption);  // channel 0, no client: cannot open
     EXPECT_THAT(takeStatus(), ElementsAre("打开短信窗口失败！"));
     settings.smsplatform = 1;  // no Fetion chat window: nothing happens
-    Command2Click(ctx, buttons, caption);
+    ToggleChannelWindow(ctx, caption);
     EXPECT_THAT(captions, IsEmpty());
     EXPECT_THAT(takeStatus(), IsEmpty());
 }
 
-TEST_F(ForwardingTest, Command2TogglesTheFetionChatWindow) {
+TEST_F(ForwardingTest, TheWindowButtonTogglesTheFetionChatWindow) {
     settings.smsplatform = 1;
     sim::Fetion fetion(desktop, phone, "pelmo-local", test::kFetionPhone);
     fetion.login();
     fetion.openChat();
     watchPass();
-    ForwardingButtons buttons;
     std::vector<std::string> captions;
     auto caption = [&](std::string_view c) { captions.emplace_back(c); };
-    Command2Click(ctx, buttons, caption);
-    EXPECT_TRUE(buttons.fetionChatShown);
+    ToggleChannelWindow(ctx, caption);
+    EXPECT_TRUE(state.fetionChatShown);
     EXPECT_TRUE(desktop.isVisible(fetion.chatWindow()));
-    Command2Click(ctx, buttons, caption);
+    ToggleChannelWindow(ctx, caption);
     EXPECT_FALSE(desktop.isVisible(fetion.chatWindow()));
     EXPECT_THAT(captions, ElementsAre("隐藏短信窗口", "显示短信窗口"));
 }
 
-TEST_F(ForwardingTest, Command4SendsTheTestTextOnlyOnYes) {
+TEST_F(ForwardingTest, TheTestSendSendsTheTestTextOnlyOnYes) {
     client.login({});
     watchPass();
     host.queueAnswer(false);
-    Command4Click(ctx);
+    SendTestText(ctx);
     EXPECT_TRUE(model.smsWindows.empty());
     EXPECT_THAT(phoneGot(), IsEmpty());
 
-    Command4Click(ctx);  // Yes
+    SendTestText(ctx);  // Yes
     desktop.advance(500ms);
     EXPECT_THAT(phoneGot(), ElementsAre("这是Pelmo试发的一条短信！"));
     ASSERT_EQ(host.boxes.size(), 2u);
@@ -257,9 +261,9 @@ TEST_F(ForwardingTest, Command4SendsTheTestTextOnlyOnYes) {
     EXPECT_EQ(host.boxes[0].buttons, platform::MessageButtons::YesNo);
 }
 
-TEST_F(ForwardingTest, Command4OnFetionWithoutItsWindowFails) {
+TEST_F(ForwardingTest, TheTestSendOnFetionWithoutItsWindowFails) {
     settings.smsplatform = 1;
-    Command4Click(ctx);
+    SendTestText(ctx);
     EXPECT_THAT(takeStatus(), ElementsAre("飞信聊天窗口未打开，发送失败！"));
 }
 

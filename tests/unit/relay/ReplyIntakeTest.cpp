@@ -198,6 +198,38 @@ TEST_F(ReplyIntakeTest, AReplyToAWindowThatIsNoLongerTheCustomersIsDropped) {
                 ElementsAre("回复的聊天窗口(1)已关闭或已更换，回复未送出：wrong person"));
 }
 
+// The client shows a chat window before it has made all its controls; a watch pass in
+// between finds the window and its page, but no input box or only the first edit box.
+TEST_F(ReplyIntakeTest, AChatFoundBeforeItsControlsGetsItsRepliesInItsInputBox) {
+    const std::uint32_t pid = desktop.windowProcessId(client.mainWindow());
+    for (const bool firstEditBoxShown : {false, true}) {
+        const std::string customer = firstEditBoxShown ? "late2" : "late1";
+        const winaccess::WindowHandle frame =
+            desktop.createWindow(pid, "StandardFrame", customer + " - shop1");
+        const winaccess::WindowHandle pane =
+            desktop.createWindow(pid, "Internet Explorer_Server", "", frame);
+        showPage(pane, "<div id=content></div>");
+        if (firstEditBoxShown) desktop.createWindow(pid, "RichEditComponent", "", frame);
+        watchPass();
+        ASSERT_EQ(model.chatWindows.back().window, frame);
+        const int number = model.chatWindows.back().number;
+        if (!firstEditBoxShown) desktop.createWindow(pid, "RichEditComponent", "", frame);
+        const winaccess::WindowHandle editor =
+            desktop.createWindow(pid, "StandardWindow", "", frame);
+        const winaccess::WindowHandle input =
+            desktop.createWindow(pid, "RichEditComponent", "", editor);
+        std::vector<std::string> typed;
+        desktop.onEnter(input, [&, input] { typed.push_back(desktop.text(input)); });
+        takeStatus();
+
+        phone.replyBySms(std::to_string(number) + "#hello " + customer);
+        tickAndCollect();
+        EXPECT_THAT(typed, ElementsAre("hello " + customer));
+        EXPECT_THAT(takeStatus(),
+                    ::testing::Not(::testing::Contains(::testing::HasSubstr("回复未送出"))));
+    }
+}
+
 TEST_F(ReplyIntakeTest, SeveralFetionEntriesInOneTickAreEachDelivered) {
     phone.replyByFetion("0#first");
     phone.replyByFetion("2#second");
@@ -216,25 +248,44 @@ TEST_F(ReplyIntakeTest, OurOwnFetionEntriesAreNeitherCountedNorDelivered) {
     EXPECT_EQ(counters.total.responseMsg, 1);
 }
 
+TEST_F(ReplyIntakeTest, WhatAFetionWindowShowsAsMonitoringStartsIsNotDelivered) {
+    // A relay whose Fetion chat window was found before monitoring started (a scan
+    // for the SMS window while it was off) but never read: a reply written meanwhile
+    // is history when monitoring starts; one written afterwards goes out.
+    RelayState later;
+    RelayContext laterCtx{watch, host, counters, startupPass, later};
+    phone.replyByFetion("0#while off");
+    desktop.advance(500ms);
+    MonitoringStarted(laterCtx);
+    RelayTick(laterCtx, true);
+    desktop.advance(500ms);
+    EXPECT_THAT(chatSent(), IsEmpty());
+    phone.replyByFetion("1#after");
+    desktop.advance(500ms);
+    RelayTick(laterCtx, true);
+    desktop.advance(500ms);
+    EXPECT_THAT(chatSent(), ElementsAre("buyer1:after"));
+}
+
 TEST_F(ReplyIntakeTest, AClearedFetionHistoryIsReadAgainOnlyPastTheRememberedLength) {
     phone.replyByFetion("0#one");
     tickAndCollect();
-    const std::string remembered = model.fetionHistoryText;
+    const std::string remembered = state.fetionHistoryText;
     desktop.setText(fetion.historyBox(), "");
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer0:one"));
-    EXPECT_EQ(model.fetionHistoryText, remembered);
+    EXPECT_EQ(state.fetionHistoryText, remembered);
 }
 
 TEST_F(ReplyIntakeTest, FetionHeaderAcceptsTheAccountInAnyLetterCase) {
     settings.fetionremote = "Phone-Acct";
     desktop.setText(fetion.historyBox(),
-                    model.fetionHistoryText + "phone-acct 14:03:22\r\n1#case\r\n");
+                    state.fetionHistoryText + "phone-acct 14:03:22\r\n1#case\r\n");
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:case"));
 }
 
 TEST_F(ReplyIntakeTest, OurForwardAndTheReplyInOneTickAreSplitAtABracketedTime) {
     settings.fetionremote = "Phone-Acct";
-    desktop.setText(fetion.historyBox(), model.fetionHistoryText +
+    desktop.setText(fetion.historyBox(), state.fetionHistoryText +
                                              "pelmo-local (14:03:21)\r\n(回复1#内容)buyer1:a\r\n"
                                              "phone-acct (14:03:22)\r\n1#yes\r\n");
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:yes"));

@@ -170,12 +170,6 @@ TEST(FetionEntryTest, CutsHeaderAndBodyByCharacters) {
     EXPECT_FALSE(CutFetionEntry(""));
 }
 
-TEST(FlattenTest, EveryLineBreakBecomesOneSpace) {
-    EXPECT_EQ(FlattenLineBreaks("a\r\nb\nc\rd"), "a b c d");
-    EXPECT_EQ(FlattenLineBreaks("x\r\n\r\ny"), "x  y");
-    EXPECT_EQ(FlattenLineBreaks("好"), "好");
-}
-
 TEST(HeaderLineTest, ConfiguredAccountThenDateOrTime) {
     const std::vector<std::string> accounts{"13800000000", "张三(138)", "phone", ""};
     EXPECT_TRUE(IsFetionHeaderLine("13800000000 14:03:22", accounts));

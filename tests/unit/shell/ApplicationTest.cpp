@@ -42,13 +42,13 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrder) {
 }
 
 TEST_F(ApplicationTest, EmptyStoreGivesDefaultsAndAsksForTheAccountAndPhone) {
-    view.channelFrame = -1;
+    view.channelFrame.reset();
     view.writeLogChecked = true;
     app.startUp();
     EXPECT_EQ(app.settings().SMSPosx, 125);
     EXPECT_EQ(app.settings().longadlength, 100);
     EXPECT_EQ(app.settings().smsplatform, 0);
-    EXPECT_EQ(view.channelFrame, 0);
+    EXPECT_EQ(view.channelFrame, store::Channel::Sms);
     EXPECT_FALSE(view.writeLogChecked);
     EXPECT_EQ(messages(), (std::vector<std::string>{"请设置淘宝账号！", "请设置绑定手机号码！"}));
     EXPECT_EQ(view.monitoringState, "");
@@ -84,17 +84,22 @@ TEST_F(ApplicationTest, LoadsEverySettingWrittenInTheWritersLetterCase) {
     EXPECT_EQ(view.fetionRemote, "222");
     EXPECT_EQ(view.qqLocal, "333");
     EXPECT_EQ(view.qqRemote, "444");
-    EXPECT_EQ(view.channelFrame, 1);
+    EXPECT_EQ(view.channelFrame, store::Channel::Fetion);
     EXPECT_TRUE(view.writeLogChecked);
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(ApplicationTest, ShowsTheFrameOfAKnownChannelOnly) {
-    const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 0}, {"-1", 0}};
+    using store::Channel;
+    const std::pair<const char*, Channel> cases[] = {{"0", Channel::Sms},
+                                                     {"1", Channel::Fetion},
+                                                     {"2", Channel::Qq},
+                                                     {"3", Channel::Sms},
+                                                     {"-1", Channel::Sms}};
     for (const auto& [stored, frame] : cases) {
         Rig rig;
         rig.put("smsplatform", stored);
-        rig.view.channelFrame = -1;
+        rig.view.channelFrame.reset();
         rig.app.startUp();
         EXPECT_EQ(rig.view.channelFrame, frame) << stored;
     }
@@ -140,9 +145,9 @@ TEST_F(ApplicationTest, MissingSettingsKeepWhatIsInMemory) {
     ASSERT_EQ(app.settings().SMSPosx, 55);
     ASSERT_TRUE(seed.ExecuteSql("DELETE FROM config", {}));
     clearMessages();
-    app.InitConfig1();
+    app.loadSettings();
     EXPECT_EQ(view.boundPhone, "13900000000");
-    EXPECT_EQ(view.channelFrame, 2);
+    EXPECT_EQ(view.channelFrame, store::Channel::Qq);
     EXPECT_TRUE(view.writeLogChecked);
     EXPECT_EQ(app.settings().SMSPosx, 125) << "a missing SMSPosx takes its default";
     EXPECT_EQ(messages(), (std::vector<std::string>{"请设置淘宝账号！", "请设置绑定手机号码！"}));
@@ -189,7 +194,7 @@ TEST_F(ApplicationTest, UnusableStoredValuesCountAsMissingAndAreSaidOnce) {
                                            c.value + "\"无效，已按未设置处理。"})
             << what;
         rig.clearMessages();
-        rig.app.InitConfig1();  // as after a save of the settings dialog
+        rig.app.loadSettings();  // as after a save of the settings dialog
         EXPECT_TRUE(rig.messages().empty()) << what << ": said once";
     }
 }
@@ -205,9 +210,9 @@ TEST_F(ApplicationTest, BadStoredCountersAreReportedOnceThenReplaced) {
                               "统计数据todaytime的存储值\"99999999999\"无效，将以0重新计数。"}));
     EXPECT_EQ(app.counters().total.responseMsg, 4);
     clearMessages();
-    app.InitConfig1();
+    app.loadSettings();
     EXPECT_TRUE(messages().empty());
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     app.onMinuteTimer();
     EXPECT_EQ(stored("totalCustomerMsg"), "0");
     EXPECT_EQ(stored("todaytime"), "60");
@@ -244,7 +249,6 @@ TEST_F(ApplicationTest, StartUpSwitchFollowsTheStoredValue) {
         EXPECT_EQ(rig.view.monitoringState, c.monitoringState) << what;
         EXPECT_EQ(rig.view.caption(Button::Monitoring), c.caption) << what;
         EXPECT_EQ(rig.view.trayMonitoringChecked, c.checked) << what;
-        EXPECT_EQ(rig.app.trayDogChecked(), c.checked) << what;
         EXPECT_EQ(rig.view.trayMonitoringCaption, c.checked ? "停止Pelmo监视" : "启用Pelmo监视")
             << what;
         if (c.message) {
@@ -262,8 +266,8 @@ TEST_F(ApplicationTest, SavingTheSettingsWithTheSwitchClearedStopsARunningMonito
     ASSERT_EQ(app.monitoring(), 1);
     put("enabledogonstart", "0");
     clearMessages();
-    app.InitConfig1();
-    app.InitConfig2();
+    app.loadSettings();
+    app.applyStartSwitch();
     EXPECT_EQ(app.monitoring(), 0);
     EXPECT_FALSE(view.trayMonitoringChecked);
     EXPECT_EQ(view.trayMonitoringCaption, "启用Pelmo监视");
@@ -272,12 +276,12 @@ TEST_F(ApplicationTest, SavingTheSettingsWithTheSwitchClearedStopsARunningMonito
     EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视..."});
 }
 
-TEST_F(ApplicationTest, Command3TwiceSwitchesOnWithAPassThenOff) {
+TEST_F(ApplicationTest, TheStartStopButtonTwiceSwitchesOnWithAPassThenOff) {
     putAccount();
     desktop.open("AliIM.exe", "buyer - shop1");
     app.startUp();
 
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"检测到与\"buyer\"聊天窗口.", "Pelmo已启动监视......"}));
     EXPECT_EQ(app.monitoring(), 1);
@@ -288,7 +292,7 @@ TEST_F(ApplicationTest, Command3TwiceSwitchesOnWithAPassThenOff) {
     EXPECT_EQ(view.monitoringState, "Pelmo已启动监视");
 
     clearMessages();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视......"});
     EXPECT_EQ(app.monitoring(), 0);
     EXPECT_EQ(app.model().scanPass, 1);
@@ -302,10 +306,10 @@ TEST_F(ApplicationTest, WhileOffNoPassRunsAndAClosedWindowIsReportedAfterSwitchi
     putAccount();
     auto chat = desktop.open("aliim.exe", "buyer - shop1");
     app.startUp();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     app.onWatchTimer();
     EXPECT_EQ(app.model().scanPass, 2);
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     desktop.close(chat);
     clearMessages();
 
@@ -314,7 +318,7 @@ TEST_F(ApplicationTest, WhileOffNoPassRunsAndAClosedWindowIsReportedAfterSwitchi
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(app.model().chatWindows.size(), 1u);
 
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"与\"buyer\"聊天窗口已关闭。", "Pelmo已启动监视......"}));
     EXPECT_TRUE(app.model().chatWindows.empty());
@@ -325,8 +329,8 @@ TEST_F(ApplicationTest, ForwardingRunsOnlyWhileMonitoring) {
     put("smsplatform", "1");  // Fetion, with no Fetion window open
     desktop.open("aliim.exe", "buyer - shop1");
     app.startUp();
-    app.ToggleMonitoring();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
+    app.toggleMonitoring();
     ASSERT_EQ(app.model().chatWindows.size(), 1u);
     app.relayState().chatFor(app.model().chatWindows[0], host.now()).pendingText = "在吗";
     clearMessages();
@@ -335,13 +339,14 @@ TEST_F(ApplicationTest, ForwardingRunsOnlyWhileMonitoring) {
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(app.relayState().chat(0)->pendingText, "在吗");
 
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     clearMessages();
     app.onForwardTimer();
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{
-                  "飞信聊天窗口尚未打开或者被关闭，发送不成功....",
-                  "与\"buyer\"(0)的聊天消息暂未转发（飞信聊天窗口尚未打开或者被关闭），稍后重试。"}));
+    EXPECT_EQ(
+        messages(),
+        (std::vector<std::string>{
+            "飞信聊天窗口尚未打开或者被关闭，发送不成功....",
+            "与\"buyer\"(0)的聊天消息暂未转发（飞信聊天窗口尚未打开或者被关闭），稍后重试。"}));
 }
 
 TEST_F(ApplicationTest, FiveMinuteTicksAdd300SecondsAndStoreAllTwelveEachTime) {
@@ -350,7 +355,7 @@ TEST_F(ApplicationTest, FiveMinuteTicksAdd300SecondsAndStoreAllTwelveEachTime) {
     put("curmonthtime", "500");
     put("totalcustomermsg", "7");
     app.startUp();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     for (int tick = 1; tick <= 5; ++tick) {
         if (tick == 3) app.counters().countCustomerMessage();
         host.advance(seconds(60));
@@ -385,13 +390,13 @@ TEST_F(ApplicationTest, ReloadingTheSettingsKeepsTheCountsMadeSinceTheLastSave) 
     putAccount();
     put("totalcustomermsg", "10");
     app.startUp();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     app.onMinuteTimer();
     host.advance(seconds(30));
     app.counters().countCustomerMessage();
     app.counters().countCustomerMessage();
 
-    app.InitConfig1();  // as after the settings dialog saves
+    app.loadSettings();  // as after the settings dialog saves
     EXPECT_EQ(app.counters().total.customerMsg, 12);
     EXPECT_EQ(app.counters().today.customerMsg, 2);
     EXPECT_EQ(app.counters().total.time, 60);
@@ -402,11 +407,11 @@ TEST_F(ApplicationTest, ReloadingTheSettingsKeepsTheCountsMadeSinceTheLastSave) 
 TEST_F(ApplicationTest, ConfirmedExitSavesTheCountersAndNoKeepsRunning) {
     putAccount();
     app.startUp();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     app.counters().countReply();
 
     host.queueAnswer(false);
-    EXPECT_FALSE(app.ExitApp());
+    EXPECT_FALSE(app.confirmExit());
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "确认退出程序吗？");
     EXPECT_EQ(host.boxes[0].buttons, platform::MessageButtons::YesNo);
@@ -415,7 +420,7 @@ TEST_F(ApplicationTest, ConfirmedExitSavesTheCountersAndNoKeepsRunning) {
     EXPECT_TRUE(view.trayMonitoringChecked);
 
     host.queueAnswer(true);
-    EXPECT_TRUE(app.ExitApp());
+    EXPECT_TRUE(app.confirmExit());
     EXPECT_EQ(stored("totalResponseMsg"), "1");
     EXPECT_EQ(stored("todayResponseMsg"), "1");
 
@@ -452,7 +457,7 @@ TEST_F(ApplicationTest, TodayAndMonthGroupsStartAfreshAtAChangeOfDayOrMonth) {
         }
         rig.app.startUp();
         ASSERT_EQ(rig.app.counters().today.customerMsg, 5) << c.what;
-        rig.app.ToggleMonitoring();
+        rig.app.toggleMonitoring();
 
         rig.host.advance(seconds(60));
         rig.app.onMinuteTimer();
@@ -496,15 +501,15 @@ TEST_F(ApplicationTest, WriteLogMenuEntryFlipsStoresAndChecks) {
     putAccount();
     app.startUp();
     fs::create_directory(host.programFolder() / "log");
-    app.showstatus("before");
+    app.showStatus("before");
     app.toggleWriteLog();
     EXPECT_EQ(stored("writelog"), "1");
     EXPECT_TRUE(view.writeLogChecked);
-    app.showstatus("during");
+    app.showStatus("during");
     app.toggleWriteLog();
     EXPECT_EQ(stored("writelog"), "0");
     EXPECT_FALSE(view.writeLogChecked);
-    app.showstatus("after");
+    app.showStatus("after");
 
     std::ifstream in(host.programFolder() / "log" / "log.txt", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "2010-5-6 14:03:22 during\r\n");
@@ -516,7 +521,7 @@ TEST_F(ApplicationTest, ClearLogAsksFirstAndReportsEvenWithoutAFile) {
     app.startUp();
     const fs::path log = host.programFolder() / "log" / "log.txt";
     fs::create_directory(log.parent_path());
-    app.showstatus("old line");
+    app.showStatus("old line");
     clearMessages();
 
     host.queueAnswer(false);

@@ -20,8 +20,8 @@ class SettingsChangeTest : public ::testing::Test, protected Rig {
     AccountForm smsForm() const {
         AccountForm f;
         f.taobaoid = "shop2";
-        f.enableDogOnStart = true;
-        f.channel = 0;
+        f.monitorOnStart = true;
+        f.channel = store::Channel::Sms;
         f.iconOption = 0;
         f.phonenumber = "13900000000";
         return f;
@@ -34,21 +34,27 @@ TEST(AccountFormTest, ChecksInTheDialogsOrder) {
         const char* what;
         AccountForm form;
         std::optional<std::string> refusal;
-    } cases[] = {
+    };
+    using C = store::Channel;
+    const Case cases[] = {
         {"all empty", {}, "淘宝账号不能为空！"},
-        {"sms, no phone", {"shop1", true, 0, 1, "", "f1", "f2", "q1", "q2"}, "电话号码不能为空！"},
+        {"sms, no phone",
+         {"shop1", true, C::Sms, 1, "", "f1", "f2", "q1", "q2"},
+         "电话号码不能为空！"},
         {"fetion, both empty",
-         {"shop1", true, 1, 1, "139", "", "", "", ""},
+         {"shop1", true, C::Fetion, 1, "139", "", "", "", ""},
          "飞信本地账号不能为空！"},
         {"fetion, no remote",
-         {"shop1", true, 1, 1, "", "f1", "", "", ""},
+         {"shop1", true, C::Fetion, 1, "", "f1", "", "", ""},
          "飞信移动账号不能为空！"},
         {"qq, no local",
-         {"shop1", true, 2, 1, "139", "f1", "f2", "", "q2"},
+         {"shop1", true, C::Qq, 1, "139", "f1", "f2", "", "q2"},
          "QQ本地账号不能为空！"},
-        {"qq, no remote", {"shop1", true, 2, 1, "", "", "", "q1", ""}, "QQ移动账号不能为空！"},
-        {"a blank account is an account", {" ", false, 0, 1, " ", "", "", "", ""}, std::nullopt},
-        {"fetion complete", {"shop1", false, 1, 1, "", "f1", "f2", "", ""}, std::nullopt},
+        {"qq, no remote", {"shop1", true, C::Qq, 1, "", "", "", "q1", ""}, "QQ移动账号不能为空！"},
+        {"a blank account is an account",
+         {" ", false, C::Sms, 1, " ", "", "", "", ""},
+         std::nullopt},
+        {"fetion complete", {"shop1", false, C::Fetion, 1, "", "f1", "f2", "", ""}, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(checkAccountForm(c.form), c.refusal) << c.what;
 }
@@ -126,10 +132,10 @@ TEST_F(SettingsChangeTest, AFailedCheckChangesNothing) {
 
     // A Fetion save refused: forwarding keeps its channel.
     form = smsForm();
-    form.channel = 1;
+    form.channel = store::Channel::Fetion;
     EXPECT_EQ(app.saveAccountForm(form).message(), "飞信本地账号不能为空！");
     EXPECT_EQ(app.settings().smsplatform, 0);
-    EXPECT_EQ(view.channelFrame, 0);
+    EXPECT_EQ(view.channelFrame, store::Channel::Sms);
 }
 
 TEST_F(SettingsChangeTest, ValuesOutsideTheKeyTableAreRefusedWhole) {
@@ -147,7 +153,7 @@ TEST_F(SettingsChangeTest, ValuesOutsideTheKeyTableAreRefusedWhole) {
 TEST_F(SettingsChangeTest, AFailedWriteIsNoSuccessAndChangesNothingRunning) {
     ASSERT_TRUE(seed.ExecuteSql("BEGIN EXCLUSIVE", {}));  // another program holds the file
     AccountForm form = smsForm();
-    form.channel = 1;
+    form.channel = store::Channel::Fetion;
     form.fetionlocal = "f1";
     form.fetionremote = "f2";
     const SettingsOutcome outcome = app.saveAccountForm(form);
@@ -191,17 +197,17 @@ TEST_F(SettingsChangeTest, TheDialogOpensWithTheStoredAccountsAndSwitch) {
     put("QQREMOTE", "q2");
     put("enabledogonstart", "1");
     put("smsplatform", "2");
-    app.InitConfig1();
+    app.loadSettings();
     const AccountForm form = app.accountForm();
     EXPECT_EQ(form.taobaoid, "shop1");
     EXPECT_EQ(form.fetionlocal, "f1");
     EXPECT_EQ(form.qqremote, "q2");
-    EXPECT_EQ(form.enableDogOnStart, true);
-    EXPECT_EQ(form.channel, 2);
+    EXPECT_EQ(form.monitorOnStart, true);
+    EXPECT_EQ(form.channel, store::Channel::Qq);
     EXPECT_EQ(form.iconOption, 1);
 
     put("enabledogonstart", "x");
-    EXPECT_EQ(app.accountForm().enableDogOnStart, std::nullopt) << "the box keeps its design";
+    EXPECT_EQ(app.accountForm().monitorOnStart, std::nullopt) << "the box keeps its design";
 }
 
 // A store that cannot be read gives the dialog no blanks to save over the owner's

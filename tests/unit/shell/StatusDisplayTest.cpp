@@ -30,45 +30,45 @@ class StatusDisplayTest : public ::testing::Test {
 };
 
 TEST_F(StatusDisplayTest, AppendsATimeStampedLineWithoutASpace) {
-    status.showstatus("检测到飞信主窗口....", 0);
+    status.showStatus("检测到飞信主窗口....", 0);
     EXPECT_EQ(view.statusBox, "[2010-5-6 14:03:22]检测到飞信主窗口....\r\n");
     EXPECT_EQ(status.statusLineCount(), 1);
 }
 
 TEST_F(StatusDisplayTest, HoldsAtMost501LinesAndStartsAfreshWithThe502nd) {
-    for (int i = 1; i <= 501; ++i) status.showstatus("line " + std::to_string(i), 0);
+    for (int i = 1; i <= 501; ++i) status.showStatus("line " + std::to_string(i), 0);
     EXPECT_EQ(view.statusBoxClears, 0);
     EXPECT_EQ(status.statusLineCount(), 501);
     EXPECT_EQ(std::count(view.statusBox.begin(), view.statusBox.end(), '\n'), 501);
     EXPECT_TRUE(view.statusBox.starts_with("[2010-5-6 14:03:22]line 1\r\n"));
 
-    status.showstatus("line 502", 0);
+    status.showStatus("line 502", 0);
     EXPECT_EQ(view.statusBoxClears, 1);
     EXPECT_EQ(view.statusBox, "[2010-5-6 14:03:22]line 502\r\n");
     EXPECT_EQ(status.statusLineCount(), 1);
 }
 
 TEST_F(StatusDisplayTest, AMessageWithLineBreaksCountsAsOneLine) {
-    status.showstatus("first\r\nsecond\nthird", 0);
+    status.showStatus("first\r\nsecond\nthird", 0);
     EXPECT_EQ(view.statusBox, "[2010-5-6 14:03:22]first\r\nsecond\nthird\r\n");
     EXPECT_EQ(status.statusLineCount(), 1);
 }
 
 TEST_F(StatusDisplayTest, LogsOnlyWhenWritelogIsExactlyOne) {
     fs::create_directory(logFolder());
-    status.showstatus("off", 0);
-    status.showstatus("two", 2);
+    status.showStatus("off", 0);
+    status.showStatus("two", 2);
     EXPECT_FALSE(fs::exists(logFile()));
 
-    status.showstatus("请设置淘宝账号！", 1);
+    status.showStatus("请设置淘宝账号！", 1);
     host.advance(std::chrono::seconds(5));
-    status.showstatus("second", 1);
+    status.showStatus("second", 1);
     EXPECT_EQ(logText(), "2010-5-6 14:03:22 请设置淘宝账号！\r\n2010-5-6 14:03:27 second\r\n");
     EXPECT_EQ(view.statusLines.size(), 4u);
 }
 
 TEST_F(StatusDisplayTest, TheFirstLogLineMakesTheLogFolder) {
-    status.showstatus("first", 1);
+    status.showStatus("first", 1);
     EXPECT_EQ(logText(), "2010-5-6 14:03:22 first\r\n");
     EXPECT_EQ(view.statusLines, std::vector<std::string>{"[2010-5-6 14:03:22]first"});
     EXPECT_TRUE(host.boxes.empty());
@@ -86,19 +86,19 @@ TEST_F(StatusDisplayTest, LogLinesGoThroughTheHostsFileEncoding) {
     MarkingHost marking;
     StatusDisplay display(marking, view);
     fs::create_directory(marking.programFolder() / "log");
-    display.showstatus("x", 1);
+    display.showStatus("x", 1);
     std::ifstream in(marking.programFolder() / "log" / "log.txt", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<2010-5-6 14:03:22 x\r\n>");
 }
 
 TEST_F(StatusDisplayTest, DeleteLogRemovesTheFileAndTheNextLineStartsANewOne) {
     fs::create_directory(logFolder());
-    status.showstatus("old", 1);
+    status.showStatus("old", 1);
     ASSERT_TRUE(fs::exists(logFile()));
-    EXPECT_EQ(status.DeleteLog(), std::nullopt);
+    EXPECT_EQ(status.deleteLog(), std::nullopt);
     EXPECT_FALSE(fs::exists(logFile()));
-    EXPECT_EQ(status.DeleteLog(), std::nullopt);  // no file: nothing to do
-    status.showstatus("清除日志信息成功！", 1);
+    EXPECT_EQ(status.deleteLog(), std::nullopt);  // no file: nothing to do
+    status.showStatus("清除日志信息成功！", 1);
     EXPECT_EQ(logText(), "2010-5-6 14:03:22 清除日志信息成功！\r\n");
     EXPECT_EQ(status.logFile(), logFile());
 }

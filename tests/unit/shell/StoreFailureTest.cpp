@@ -47,7 +47,7 @@ class StoreFailureTest : public ::testing::Test, protected Rig {
 TEST_F(StoreFailureTest, MinuteSavesThatFailGoToTheStatusBoxOncePerError) {
     putAccount();
     app.startUp();
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     clearMessages();
     ASSERT_TRUE(seed.ExecuteSql("BEGIN EXCLUSIVE", {}));
 
@@ -140,7 +140,7 @@ TEST_F(StoreFailureTest, AFolderInPlaceOfTheStoreIsSaidAtStartUpAndTheProgramRun
               (std::vector<std::string>{
                   "配置库无法打开(14unable to open database file)，设置和统计数据将无法保存！",
                   "请设置淘宝账号！", "请设置绑定手机号码！"}));
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     clearMessages();
     app.onMinuteTimer();
     EXPECT_TRUE(messages().empty()) << "the same error is not told twice";
@@ -197,7 +197,7 @@ TEST_F(StoreFailureTest, EndOfSessionSavesTheCountersWithoutAsking) {
     app.startUp();
     app.counters().countReply();
     app.counters().countCustomerMessage();
-    app.EndSession();
+    app.endSession();
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(stored("totalResponseMsg"), "1");
     EXPECT_EQ(stored("todayCustomerMsg"), "1");
@@ -219,7 +219,7 @@ TEST_F(StoreFailureTest, LogIsMadeOnFirstUseAndItsFailuresAreSaid) {
     EXPECT_TRUE(opened.empty());
 
     app.toggleWriteLog();  // a fresh install: no log folder yet
-    app.showstatus("first line");
+    app.showStatus("first line");
     const fs::path log = host.programFolder() / "log" / "log.txt";
     EXPECT_TRUE(fs::is_regular_file(log));
     app.viewLogCommand(viewer);

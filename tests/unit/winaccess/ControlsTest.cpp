@@ -5,8 +5,8 @@
 #include <string>
 
 #include "WatchFixture.h"
-#include "platform/sim/ChatClient.h"
-#include "platform/sim/Phone.h"
+#include "simulation/desktop/ChatClient.h"
+#include "simulation/desktop/Phone.h"
 #include "winaccess/Controls.h"
 
 namespace pelmo::winaccess {
@@ -103,7 +103,6 @@ TEST_F(RecordingControlsTest, FetionScanStopsAtTheThirdRichEdit) {
     EXPECT_EQ(model.fetionHistoryBox, fetion.controls[0]);
     EXPECT_EQ(model.fetionMiddleBox, fetion.controls[2]);
     EXPECT_EQ(model.fetionInputBox, fetion.controls[3]);
-    EXPECT_EQ(model.fetionHistoryText, "owner@fetion 14:03\n在吗");
     EXPECT_EQ(desktop.classAsked.count(fetion.controls[4]), 0u);
     EXPECT_EQ(desktop.classAsked.count(fetion.controls[5]), 0u);
 

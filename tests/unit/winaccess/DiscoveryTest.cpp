@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "WatchFixture.h"
-#include "platform/sim/ChatClient.h"
-#include "platform/sim/Phone.h"
+#include "simulation/desktop/ChatClient.h"
+#include "simulation/desktop/Phone.h"
 #include "winaccess/Discovery.h"
 
 namespace pelmo::winaccess {
@@ -278,12 +278,10 @@ TEST_F(DiscoveryTest, ReopenedFetionChatWindowGetsItsOwnControls) {
     // Closed and opened again between two passes: never swept.
     fetion.closeChat();
     fetion.openChat();
-    desktop.setText(fetion.historyBox(), "new window's history");
     watchPass();
     EXPECT_EQ(model.fetionChatWindow, fetion.chatWindow());
     EXPECT_EQ(model.fetionHistoryBox, fetion.historyBox());
     EXPECT_EQ(model.fetionInputBox, fetion.inputBox());
-    EXPECT_EQ(model.fetionHistoryText, "new window's history");
 
     // Logged out and in again within one interval, likewise.
     fetion.logout();
@@ -299,7 +297,6 @@ TEST_F(DiscoveryTest, FetionWindowsAreTrackedAndSweptWithTheirControls) {
     settings.fetionremote = "13800138000@FETION";  // matched in any letter case
     fetion.login();
     fetion.openChat();
-    desktop.setText(fetion.historyBox(), "earlier entry");
 
     watchPass();
     EXPECT_THAT(takeStatus(), ElementsAre("检测到飞信主窗口....", "检测到飞信聊天窗口....."));
@@ -309,7 +306,6 @@ TEST_F(DiscoveryTest, FetionWindowsAreTrackedAndSweptWithTheirControls) {
     EXPECT_EQ(model.fetionHistoryBox, fetion.historyBox());
     EXPECT_EQ(model.fetionInputBox, fetion.inputBox());
     EXPECT_NE(model.fetionMiddleBox, kNoWindow);
-    EXPECT_EQ(model.fetionHistoryText, "earlier entry");
 
     watchPass();
     EXPECT_THAT(takeStatus(), IsEmpty());
@@ -323,7 +319,6 @@ TEST_F(DiscoveryTest, FetionWindowsAreTrackedAndSweptWithTheirControls) {
     EXPECT_EQ(model.fetionHistoryBox, kNoWindow);
     EXPECT_EQ(model.fetionMiddleBox, kNoWindow);
     EXPECT_EQ(model.fetionInputBox, kNoWindow);
-    EXPECT_EQ(model.fetionHistoryText, "earlier entry");
 
     fetion.logout();
     watchPass();

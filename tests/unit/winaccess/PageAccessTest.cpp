@@ -6,8 +6,8 @@
 
 #include "WatchFixture.h"
 #include "html/HtmlPage.h"
-#include "platform/sim/ChatClient.h"
-#include "platform/sim/Phone.h"
+#include "simulation/desktop/ChatClient.h"
+#include "simulation/desktop/Phone.h"
 #include "winaccess/PageAccess.h"
 
 namespace pelmo::winaccess {

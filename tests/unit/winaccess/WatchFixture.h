@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sim/ChatClient.h"
-#include "platform/sim/SimDesktop.h"
+#include "simulation/desktop/ChatClient.h"
+#include "simulation/desktop/SimDesktop.h"
 #include "store/Settings.h"
 #include "winaccess/Discovery.h"
 #include "winaccess/WatchContext.h"

@@ -22,6 +22,7 @@
 #include "platform/win32/WinHost.h"
 #include "relay/RelayContext.h"
 #include "relay/RelayState.h"
+#include "relay/RelayTick.h"
 #include "relay/ReplyIntake.h"
 #include "store/Settings.h"
 #include "store/UsageCounters.h"
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
                 return w.customerName.size() <= kName.size() ||
                        std::stoi(w.customerName.substr(kName.size())) >= chats;
             });
-            r->state.monitoringStarted(r->model, host.now());
+            relay::MonitoringStarted(r->ctx);
             relay::RelayTick(r->ctx, true);  // the first tick reads every page once
             relay::RelayTick(r->ctx, true);
         }

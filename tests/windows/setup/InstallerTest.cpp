@@ -16,6 +16,7 @@
 #include "platform/win32/AnsiText.h"
 #include "shell/Application.h"
 #include "support/DesktopProgram.h"
+#include "support/DesktopUp.h"
 #include "support/StandIn.h"
 
 namespace pelmo::wintest {
@@ -34,6 +35,7 @@ constexpr DWORD kFolderTaken = 3;
 // Runs a program and waits for it; its exit code, or nothing when it did not start
 // or did not end within the limit.
 std::optional<DWORD> run(const fs::path& program, const std::wstring& arguments) {
+    bringDesktopUp();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "store/ConfigStore.h"
+#include "support/DesktopUp.h"
 #include "support/StandIn.h"
 #include "support/TestHost.h"
 
@@ -156,6 +157,7 @@ bool DesktopProgram::waitForStored(const std::string& key, const std::string& va
 }
 
 bool DesktopProgram::start(const std::wstring& arguments) {
+    bringDesktopUp();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     const auto program = folder_ / "pelmo.exe";
@@ -174,6 +176,7 @@ bool DesktopProgram::start(const std::wstring& arguments) {
 }
 
 DWORD DesktopProgram::startSecondAndWait(DWORD limitMs) {
+    bringDesktopUp();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION second{};

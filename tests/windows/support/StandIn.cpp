@@ -10,6 +10,7 @@
 #include "platform/win32/AnsiText.h"
 #include "platform/win32/WinHandles.h"
 #include "platform/win32/WinHost.h"
+#include "support/DesktopUp.h"
 
 namespace pelmo::wintest {
 namespace {
@@ -28,6 +29,8 @@ std::wstring freshRecordFile() {
     return std::wstring(temp) + L"pelmo-standin-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
            std::to_wstring(++counter) + L".txt";
 }
+
+constexpr wchar_t kControlClass[] = L"PelmoStandInControl";
 
 struct FindWindowOf {
     DWORD pid;
@@ -67,6 +70,7 @@ bool waitUntil(const std::function<bool()>& holds, std::chrono::milliseconds lim
 StandIn::StandIn(const std::wstring& program, const std::vector<std::string>& args)
     : recordFile_(freshRecordFile()) {
     DeleteFileW(recordFile_.c_str());
+    if (!bringDesktopUp()) ADD_FAILURE() << "the Wine desktop has no message-only parent";
     std::vector<std::string> all = args;
     all.push_back(utf8Of(recordFile_));
     const std::wstring exe = folderOfTests() + program;
@@ -85,11 +89,21 @@ StandIn::StandIn(const std::wstring& program, const std::vector<std::string>& ar
     const std::wstring name = std::to_wstring(pid_);
     waitUntil(
         [&] {
-            control_ = FindWindowExW(HWND_MESSAGE, nullptr, L"PelmoStandInControl", name.c_str());
+            control_ = findMessageOnly(kControlClass, name.c_str());
             return control_ != nullptr;
         },
         45s);  // a Wine prefix busy with another start can take this long
-    if (!control_) ADD_FAILURE() << utf8Of(program) << " did not come up";
+    if (control_) return;
+    DWORD code = 0;
+    if (GetExitCodeProcess(process_, &code) && code != STILL_ACTIVE) {
+        ADD_FAILURE() << utf8Of(program) << " ended at once with exit code " << code;
+    } else if (FindWindowExW(nullptr, nullptr, kControlClass, name.c_str())) {
+        ADD_FAILURE() << utf8Of(program)
+                      << " came up, but made its control window top-level instead of "
+                         "message-only: it started while the Wine desktop was still coming up";
+    } else {
+        ADD_FAILURE() << utf8Of(program) << " did not come up";
+    }
 }
 
 StandIn::~StandIn() {
