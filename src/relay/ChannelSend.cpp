@@ -14,8 +14,9 @@ SendOutcome notTaken(std::string_view cause) { return {Result::NotTaken, std::st
 // Writes, posts Enter and waits for the box to empty: the outside program empties it
 // when it sends.
 SendOutcome writeAndSend(RelayContext& ctx, platform::WindowHandle box, std::string_view text,
-                         std::string_view notTakenCause) {
+                         std::string_view notTakenCause, const BeforeWriting& beforeWriting) {
     auto& desktop = ctx.watch.desktop;
+    if (beforeWriting) beforeWriting();
     winaccess::SetControlText(desktop, text, box);
     winaccess::PressEnter(desktop, box);
     WaitUntilBoxTaken(ctx, box);
@@ -54,7 +55,8 @@ std::optional<int> SmsLeftShown(RelayContext& ctx) {
     return left;
 }
 
-SendOutcome SendBySms(RelayContext& ctx, std::string_view text) {
+SendOutcome SendBySms(RelayContext& ctx, std::string_view text,
+                      const BeforeWriting& beforeWriting) {
     auto& smsWindows = ctx.watch.model.smsWindows;
     auto& desktop = ctx.watch.desktop;
     if (smsWindows.empty()) return notTaken(kNoSmsWindow);
@@ -68,10 +70,11 @@ SendOutcome SendBySms(RelayContext& ctx, std::string_view text) {
         return notTaken(kSmsBoxDead);
     }
     winaccess::SetControlText(desktop, ctx.watch.settings.phonenumber, smsWindows.front().phoneBox);
-    return writeAndSend(ctx, box, text, kSmsNotTaken);
+    return writeAndSend(ctx, box, text, kSmsNotTaken, beforeWriting);
 }
 
-SendOutcome SendByFetion(RelayContext& ctx, std::string_view text) {
+SendOutcome SendByFetion(RelayContext& ctx, std::string_view text,
+                         const BeforeWriting& beforeWriting) {
     auto& model = ctx.watch.model;
     auto& desktop = ctx.watch.desktop;
     if (model.fetionChatWindow == platform::kNoWindow) return notTaken(kNoFetionWindow);
@@ -79,7 +82,7 @@ SendOutcome SendByFetion(RelayContext& ctx, std::string_view text) {
     if (!desktop.isWindow(box)) return notTaken(kFetionBoxDead);
     WaitUntilBoxTaken(ctx, box);
     if (model.fetionInputBox != box || !desktop.isWindow(box)) return notTaken(kFetionBoxDead);
-    return writeAndSend(ctx, box, FlattenLineBreaks(text), kFetionNotTaken);
+    return writeAndSend(ctx, box, FlattenLineBreaks(text), kFetionNotTaken, beforeWriting);
 }
 
 }  // namespace pelmo::relay
