@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <fstream>
@@ -158,6 +159,45 @@ TEST_F(RestartTest, AnOrderlyEndIsNoCrashAndADamagedJournalIsKeptAside) {
     for (const auto& e : std::filesystem::directory_iterator(runner->programFolder() / "db"))
         keptAside |= e.path().filename().string().starts_with("relay.db.unreadable-");
     EXPECT_TRUE(keptAside);
+}
+
+TEST_F(RestartTest, AJournalThatCannotBeWrittenIsToldOnceAndCatchesUpLater) {
+    makeRunner();
+    std::istringstream in(setup(0));
+    for (std::string line; std::getline(in, line);) {
+        ASSERT_EQ(runner->perform(nlohmann::json::parse(line)), std::nullopt);
+    }
+    ASSERT_EQ(runner->perform({{"do", "start"}}), std::nullopt);
+    const auto say = [this](const std::string& text) {
+        ASSERT_EQ(runner->perform({{"do", "chat.say"}, {"customer", "buyer1"}, {"text", text}}),
+                  std::nullopt);
+    };
+    say("a;");
+    runner->runUntil(20s);
+
+    // Another program holds the journal for a while.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((runner->programFolder() / "db" / "relay.db").string().c_str(), &other),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    say("b;");
+    runner->runUntil(40s);
+    say("c;");
+    ASSERT_EQ(runner->perform({{"do", "sms.balance"}, {"smsLeft", 0}}), std::nullopt);
+    runner->runUntil(60s);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    say("d;");
+    runner->runUntil(80s);
+
+    // What waited while the journal was held was written since: it survives a kill.
+    runner->kill();
+    ASSERT_EQ(runner->perform({{"do", "sms.balance"}, {"smsLeft", 5}}), std::nullopt);
+    runner->launch();
+    runner->runUntil(120s);
+    EXPECT_EQ(statusCount("消息记录写入失败"), 1);
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;", "(回复0#内容)buyer1:b;",
+                                        "(回复0#内容)buyer1:c;d;"));
 }
 
 }  // namespace
