@@ -23,7 +23,7 @@ struct CivilDate {
 // implements it with the Windows API, the headless runner with a virtual clock,
 // tests with a fake.
 class Host {
-public:
+  public:
     using Clock = std::chrono::system_clock;
     virtual ~Host() = default;
 
@@ -49,7 +49,9 @@ public:
     // not be started.
     virtual bool openUrl(std::string_view address) = 0;
     // Starts a program with arguments in a normal window; false when it could not be
-    // started.
+    // started. A bare file name ("notepad.exe") names one of the system's own
+    // programs: it is taken from the system's folders only, never found by a search
+    // that could reach the current folder or the program's own.
     virtual bool runProgram(std::string_view program, const std::vector<std::string>& args) = 0;
 
     // The folder the program runs from (db/, log/ and Skins/ live beside it).
