@@ -16,8 +16,10 @@ SendOutcome notTaken(std::string_view cause) { return {Result::NotTaken, std::st
 // A program that stops answering while the text is written gives notAnswering: before
 // Enter the text stays queued, after it nobody can tell whether it went.
 SendOutcome writeAndSend(RelayContext& ctx, platform::WindowHandle box, std::string_view text,
-                         std::string_view notTakenCause, std::string_view notAnswering) {
+                         std::string_view notTakenCause, std::string_view notAnswering,
+                         const BeforeWriting& beforeWriting) {
     auto& desktop = ctx.watch.desktop;
+    if (beforeWriting) beforeWriting();
     if (!winaccess::SetControlText(desktop, text, box)) {
         return notTaken(desktop.isWindow(box) ? notAnswering : notTakenCause);
     }
@@ -60,7 +62,8 @@ std::optional<int> SmsLeftShown(RelayContext& ctx) {
     return left;
 }
 
-SendOutcome SendBySms(RelayContext& ctx, std::string_view text) {
+SendOutcome SendBySms(RelayContext& ctx, std::string_view text,
+                      const BeforeWriting& beforeWriting) {
     auto& smsWindows = ctx.watch.model.smsWindows;
     auto& desktop = ctx.watch.desktop;
     if (smsWindows.empty()) return notTaken(kNoSmsWindow);
@@ -79,10 +82,11 @@ SendOutcome SendBySms(RelayContext& ctx, std::string_view text) {
         !desktop.answers(box)) {
         return notTaken(kSmsNotAnswering);
     }
-    return writeAndSend(ctx, box, text, kSmsNotTaken, kSmsNotAnswering);
+    return writeAndSend(ctx, box, text, kSmsNotTaken, kSmsNotAnswering, beforeWriting);
 }
 
-SendOutcome SendByFetion(RelayContext& ctx, std::string_view text) {
+SendOutcome SendByFetion(RelayContext& ctx, std::string_view text,
+                         const BeforeWriting& beforeWriting) {
     auto& model = ctx.watch.model;
     auto& desktop = ctx.watch.desktop;
     if (model.fetionChatWindow == platform::kNoWindow) return notTaken(kNoFetionWindow);
@@ -91,7 +95,8 @@ SendOutcome SendByFetion(RelayContext& ctx, std::string_view text) {
     if (!desktop.answers(box)) return notTaken(kFetionNotAnswering);
     WaitUntilBoxTaken(ctx, box);
     if (model.fetionInputBox != box || !desktop.isWindow(box)) return notTaken(kFetionBoxDead);
-    return writeAndSend(ctx, box, FlattenLineBreaks(text), kFetionNotTaken, kFetionNotAnswering);
+    return writeAndSend(ctx, box, FlattenLineBreaks(text), kFetionNotTaken, kFetionNotAnswering,
+                        beforeWriting);
 }
 
 }  // namespace pelmo::relay

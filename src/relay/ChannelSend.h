@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,13 +37,19 @@ inline constexpr std::string_view kFetionNotTaken = "飞信聊天窗口未接收
 inline constexpr std::string_view kSmsNotAnswering = "阿里旺旺没有响应，Pelmo等它恢复后继续";
 inline constexpr std::string_view kFetionNotAnswering = "飞信没有响应，消息稍后再发";
 
+// Runs just before a text is written into a channel's box, once nothing more stands
+// in its way: the forward's record is written then.
+using BeforeWriting = std::function<void()>;
+
 // Writes the text into the first SMS window's message box with the owner's number as
 // recipient and posts Enter, unless no phone is bound, the SMS still allowed read 0,
 // or the box has gone. Waits (bounded) for the box to take the text before and after.
-SendOutcome SendBySms(RelayContext& ctx, std::string_view text);
+SendOutcome SendBySms(RelayContext& ctx, std::string_view text,
+                      const BeforeWriting& beforeWriting = {});
 // The same through the Fetion chat window's input box; line breaks are flattened so
 // that a text we send can never forge an entry header of the Fetion history.
-SendOutcome SendByFetion(RelayContext& ctx, std::string_view text);
+SendOutcome SendByFetion(RelayContext& ctx, std::string_view text,
+                         const BeforeWriting& beforeWriting = {});
 
 // Line breaks (CR, LF, CR LF) replaced by one space each, so that text we send
 // can never forge an entry header in the Fetion history.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "relay/ChannelSend.h"
+#include "relay/Forwarding.h"
 #include "winaccess/Controls.h"
 
 namespace pelmo::relay {
@@ -77,6 +78,18 @@ bool otherChannelWorks(RelayContext& ctx, Channel channel) {
     if (channel == Channel::Sms) {
         return model.fetionChatWindow != platform::kNoWindow &&
                desktop.isWindow(model.fetionInputBox);
+    }
+    // Nothing keeps an SMS window open on the Fetion channel: the notice opens one, as a
+    // forward would.
+    // Tried once an hour at most: opening waits for the window.
+    RelayState& state = ctx.state;
+    const auto now = ctx.host.now();
+    if (model.smsWindows.empty() && !ctx.watch.settings.phonenumber.empty() &&
+        desktop.isWindow(model.mainWindow) &&
+        (state.noticeSmsWindowTried == TimePoint{} ||
+         now - state.noticeSmsWindowTried >= kOwnerNoticeInterval)) {
+        state.noticeSmsWindowTried = now;
+        OpenSmsWindow(ctx);
     }
     if (model.smsWindows.empty() || !model.smsWindows.front().phoneBound) return false;
     auto left = SmsLeftShown(ctx);

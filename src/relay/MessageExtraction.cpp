@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 #include "relay/AdFilter.h"
 #include "relay/PageReading.h"
+#include "relay/Recording.h"
 #include "relay/ReplyParsing.h"
 #include "winaccess/PageAccess.h"
 #include "winaccess/PageMark.h"
@@ -23,103 +24,152 @@ namespace {
 // How long before a window's first sighting a message on its page counts as history
 // the client showed, not as a message that opened the window.
 constexpr int kHistoryGraceSeconds = 10 * 60;
-constexpr int kSecondsPerDay = 24 * 60 * 60;
 
-// Whether the message's clock lies clearly before the first sighting: not within the
-// grace either side of it. Clocks carry no date, so a clock "after" the sighting by
-// more than the grace is yesterday's.
-bool clearlyOlder(const ChatMessage& m, TimePoint firstSeen, platform::Host& host) {
-    auto message = ClockSeconds(m.sentAt);
-    auto sighting = ClockSeconds(host.generalDateTime(firstSeen));
-    if (!message || !sighting) return false;  // unknown: kept
-    const int before = ((*sighting - *message) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
-    return before > kHistoryGraceSeconds && before < kSecondsPerDay - kHistoryGraceSeconds;
+std::optional<int> clockOf(platform::Host& host, TimePoint t) {
+    return ClockSeconds(host.generalDateTime(t));
 }
 
-// The messages after the one last seen, newest first, starting from the newest
-// (already read). A window read for the first time gives every message on its page
-// that is not clearly older than the window, or its newest only when it was open as
-// monitoring started; a page that no longer holds the last seen message gives its
-// newest only. lastElement is the element of the last seen message when the page is
-// known to still hold it: the walk back stops there without reading it again.
-std::vector<PageMessage> sinceLastSeen(PageMessage newest, const ChatRecord& r,
-                                       platform::Host& host, const HtmlNodePtr& lastElement) {
-    if (r.lastMessage.msgId.empty()) {
-        if (r.newestOnly) return {std::move(newest)};
-        CatchUp c = CollectBackTo(std::move(newest), std::string(), true, host, nullptr);
+// Whether a window read for the first time, of which nothing usable is known, shows
+// the message as one that came while it was open: its clock lies from a little before
+// the window's first sighting (after a restart: from when the program was last known
+// to run) to now. Clocks carry no date; a window first seen a day ago or more gives
+// what came within the grace before now.
+bool cameWhileOpen(const ChatMessage& m, const ChatRecord& r, TimePoint now, platform::Host& host) {
+    const std::chrono::seconds grace{kHistoryGraceSeconds};
+    const TimePoint since = r.newSince != TimePoint{} ? r.newSince : r.firstSeen - grace;
+    const TimePoint from = now - since < kAnchorFresh ? since : now - grace;
+    return ClockWithin(ClockSeconds(m.sentAt), clockOf(host, from), clockOf(host, now + grace));
+}
+
+// The messages after the one last taken up, newest first, starting from the newest
+// (already read). With a usable anchor: back to it, or, when the page no longer holds
+// it (shown anew, with new ids and only part of the conversation), those whose clock
+// lies after its clock. Without: the newest only for a window open as monitoring
+// started; everything for a page seen empty before; else what came while the window
+// was open. lastElement is the element of the last seen message when the
+// page is known to still hold it: the walk back stops there without reading it again.
+std::vector<PageMessage> sinceLastSeen(RelayContext& ctx, PageMessage newest, const ChatRecord& r,
+                                       const HtmlNodePtr& lastElement) {
+    platform::Host& host = ctx.host;
+    const TimePoint now = host.now();
+    if (ctx.state.anchorUsable(r, now)) {
+        CatchUp c = CollectBackTo(std::move(newest), r.lastMessage, true, host, lastElement);
+        if (c.anchorFound) return std::move(c.fresh);
+        const auto anchorClock = ClockSeconds(r.lastMessage.sentAt);
+        const auto nowClock = clockOf(host, now + std::chrono::seconds{kHistoryGraceSeconds});
         std::erase_if(c.fresh, [&](const PageMessage& p) {
-            return clearlyOlder(p.message, r.firstSeen, host);
+            return !ClockAfter(ClockSeconds(p.message.sentAt), anchorClock, nowClock);
         });
         return std::move(c.fresh);
     }
-    CatchUp c = CollectBackTo(std::move(newest), r.lastMessage.msgId, true, host, lastElement);
-    if (!c.anchorFound) c.fresh.resize(1);  // no flood of old messages
+    if (r.newestOnly) return {std::move(newest)};
+    CatchUp c = CollectBackTo(std::move(newest), ChatMessage{}, true, host, nullptr);
+    if (!r.pageSeenEmpty) {
+        std::erase_if(
+            c.fresh, [&](const PageMessage& p) { return !cameWhileOpen(p.message, r, now, host); });
+    }
     return std::move(c.fresh);
 }
 
-// The start-up pass only shows what the windows open at start already held; a chat
-// that opened since then is new and its messages go out.
-void queue(RelayContext& ctx, ChatRecord& r, const ChatMessage& m) {
-    if (ctx.startupPass && r.newestOnly) return;
+// A customer's message taken up: queued, or, while the start-up pass shows what a
+// window open at start already held, taken as seen.
+void queue(RelayContext& ctx, ChatRecord& r, const ChatMessage& m, store::JournalChange& change) {
+    if (ctx.startupPass && r.newestOnly) {
+        RecordMessage(ctx, r, m, store::MessageState::Earlier, "Pelmo启动时已在聊天窗口中", change);
+        return;
+    }
     r.pendingText += m.msgText;
+    r.pendingIds.push_back(RecordMessage(ctx, r, m, store::MessageState::Queued, "", change));
 }
 
 // A message of the shop on the page: a reply typed there is confirmed.
-void confirmReply(ChatRecord& r, const ChatMessage& m) {
+void confirmReply(RelayContext& ctx, ChatRecord& r, const ChatMessage& m,
+                  store::JournalChange& change) {
     const std::string seen = text::collapseWhiteSpace(m.msgText);
     auto it = std::find_if(
         r.awaitedReplies.begin(), r.awaitedReplies.end(),
         [&seen](const AwaitedReply& a) { return text::collapseWhiteSpace(a.text) == seen; });
-    if (it != r.awaitedReplies.end()) r.awaitedReplies.erase(it);
+    if (it != r.awaitedReplies.end()) {
+        SetReply(ctx, it->journalId, store::ReplyState::Seen, "", change);
+        r.awaitedReplies.erase(it);
+        return;
+    }
+    // A reply that may have been typed as the program ended shows it was.
+    auto unsure = std::find_if(
+        r.unsureReplies.begin(), r.unsureReplies.end(),
+        [&seen](const store::JournalReply& u) { return text::collapseWhiteSpace(u.text) == seen; });
+    if (unsure != r.unsureReplies.end()) {
+        SetReply(ctx, unsure->id, store::ReplyState::Seen, "", change);
+        r.unsureReplies.erase(unsure);
+    }
 }
 
-// Shows, records, counts, filters and queues one new message. false when the step
-// has to end here (the notice after the message cannot be read).
+// Shows, records, counts, filters and queues one new message, and writes it into the
+// journal. false when the step has to end here (the notice after the message cannot
+// be read).
 bool takeUp(RelayContext& ctx, ChatRecord& r, const PageMessage& fresh) {
     const ChatMessage& m = fresh.message;
     const auto& settings = ctx.watch.settings;
     ctx.watch.showStatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
-    r.lastMessage = m;
+    store::JournalChange change;
+    TakeAnchor(ctx, r, m, change);
     // Only the customer's messages are counted, judged and queued; the owner's own
     // messages are shown and remembered.
     if (!SameCustomer(m.sender, r.customerName)) {
-        confirmReply(r, m);
+        confirmReply(ctx, r, m, change);
+        Commit(ctx, std::move(change));
         return true;
     }
     ctx.counters.countCustomerMessage();
 
-    bool advertising = false;
+    std::string caught;
     if (OfflineFilterOn(settings)) {
         if (HtmlNodePtr notice = fresh.element->nextSibling()) {
             auto noticeText = notice->innerText();
             if (!noticeText) {
-                queue(ctx, r, m);
+                queue(ctx, r, m, change);
+                Commit(ctx, std::move(change));
                 return false;
             }
             if (IsOfflineNoticeAd(*noticeText, r.customerName)) {
                 ctx.watch.showStatus("上条消息为离线消息，疑似广告，过滤掉！");
                 ctx.counters.countFilteredAd();
-                advertising = true;
+                caught = "离线消息";
             }
         }
     }
     if (IsLongMessageAd(m.msgText, settings)) {
         ctx.watch.showStatus("上条消息超过设定长度，疑似广告，过滤掉！");
         ctx.counters.countFilteredAd();
-        advertising = true;
+        caught += caught.empty() ? "超过设定长度" : "，超过设定长度";
     }
     // A hit drops this message only; text queued before it stays.
-    if (!advertising) queue(ctx, r, m);
+    if (caught.empty()) {
+        queue(ctx, r, m, change);
+    } else {
+        RecordMessage(ctx, r, m, store::MessageState::Filtered, "疑似广告（" + caught + "）",
+                      change);
+    }
+    Commit(ctx, std::move(change));
     return true;
 }
 
-// The newest message of a chat page: the last message element in "content".
+// The newest message of a chat page: the last message element in "content". empty
+// is set for a page whose "content" holds no message.
 std::optional<NewestOnPage> newestChatMessage(const platform::HtmlDocument& doc,
-                                              platform::Host& host) {
+                                              platform::Host& host, bool& empty) {
     HtmlNodePtr content = doc.getElementById("content");
     if (!content) return std::nullopt;
-    MessageElementSearch search = SearchLastMessageElement(content->lastChild());
-    if (!search.element) return std::nullopt;
+    HtmlNodePtr last = content->lastChild();
+    if (!last) {
+        empty = true;
+        return std::nullopt;
+    }
+    MessageElementSearch search = SearchLastMessageElement(last);
+    if (!search.element) {
+        empty = !search.failed;
+        return std::nullopt;
+    }
     NewestOnPage found{{search.element, {}}, true, {}, {}};
     if (!ParseMessageElement(*search.element, true, host, found.newest.message, &found.holder))
         return std::nullopt;
@@ -134,25 +184,56 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     auto& chats = ctx.watch.model.chatWindows;
     if (chatIndex >= chats.size()) return;
     winaccess::ChatWindow& w = chats[chatIndex];
-    ChatRecord& r = ctx.state.chatFor(w, ctx.host.now());
+    const TimePoint now = ctx.host.now();
+    ChatRecord& r = ctx.state.chatFor(w, now);
+    if (!r.numberRecorded) {
+        // The number is the customer's for the day from its first use.
+        r.numberRecorded = true;
+        store::JournalChange change;
+        change.numbers[r.number] = NumberRow(ctx, r);
+        Commit(ctx, std::move(change));
+    }
+    if (r.window != w.window) {
+        // Another window of the customer: a page of its own.
+        if (r.window != winaccess::kNoWindow) r.firstSeen = now;
+        r.window = w.window;
+        r.pageSeenEmpty = false;
+    }
 
     auto doc = winaccess::ChatPage(ctx.watch, w);
     if (!doc) return;
     const bool counted = ctx.state.windowSignals;
     w.changed = false;
     if (counted && w.pageMark.sameCount(doc)) return;  // no element came
+    bool empty = false;
     auto reading = ReadPageSince(
         doc, w.pageMark, r.lastMessage.msgId,
-        [&ctx](const platform::HtmlDocument& page) { return newestChatMessage(page, ctx.host); },
+        [&ctx, &empty](const platform::HtmlDocument& page) {
+            return newestChatMessage(page, ctx.host, empty);
+        },
         [&ctx, &r](PageMessage newest, bool, const HtmlNodePtr& lastElement) {
-            return sinceLastSeen(std::move(newest), r, ctx.host, lastElement);
+            return sinceLastSeen(ctx, std::move(newest), r, lastElement);
         },
         counted);
-    if (!reading) return;
-    if (reading->newest && reading->fresh.empty()) r.lastMessage = *reading->newest;  // history
+    if (!reading) {
+        if (empty) {
+            // Nothing on it yet: whatever comes is new, a burst as a whole.
+            r.pageRead = true;
+            r.pageSeenEmpty = true;
+            r.newestOnly = false;
+        }
+        return;
+    }
+    r.pageRead = true;
+    if (reading->newest && reading->fresh.empty()) {  // history, or taken up before
+        store::JournalChange change;
+        TakeAnchor(ctx, r, *reading->newest, change);
+        Commit(ctx, std::move(change));
+    }
     for (const PageMessage& fresh : reading->fresh) {
         if (!takeUp(ctx, r, fresh)) return;
     }
+    r.newestOnly = false;
     w.pageMark = std::move(reading->mark);
 }
 
@@ -204,6 +285,18 @@ std::optional<int> ClockSeconds(std::string_view s) {
         return std::nullopt;
     }
     return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
+bool ClockWithin(std::optional<int> clock, std::optional<int> from, std::optional<int> to) {
+    if (!clock || !from || !to) return true;  // unknown: kept
+    constexpr int kDay = 24 * 60 * 60;
+    const auto forward = [](int a, int b) { return ((b - a) % kDay + kDay) % kDay; };
+    return forward(*from, *clock) <= forward(*from, *to);
+}
+
+bool ClockAfter(std::optional<int> clock, std::optional<int> from, std::optional<int> to) {
+    if (!clock || !from || !to) return true;
+    return clock != from && ClockWithin(clock, from, to);
 }
 
 }  // namespace pelmo::relay

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Text.h"
+#include "relay/MessageExtraction.h"
 
 namespace pelmo::relay {
 namespace text = platform::text;
@@ -51,9 +52,23 @@ MessageElementSearch SearchLastMessageElement(const HtmlNodePtr& start) {
     return search;
 }
 
-CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDate,
+bool SameMessage(const ChatMessage& read, const ChatMessage& anchor) {
+    if (!anchor.msgId.empty() && read.msgId == anchor.msgId) return true;
+    if (anchor.msgText.empty() || read.msgText != anchor.msgText || read.sender != anchor.sender) {
+        return false;
+    }
+    const auto readClock = ClockSeconds(read.sentAt);
+    return readClock && readClock == ClockSeconds(anchor.sentAt);
+}
+
+CatchUp CollectBackTo(PageMessage newest, const ChatMessage& anchor, bool withDate,
                       platform::Host& host, const HtmlNodePtr& anchorElement) {
     CatchUp c;
+    const bool known = !anchor.msgId.empty() || !anchor.msgText.empty();
+    if (known && SameMessage(newest.message, anchor)) {
+        c.anchorFound = true;
+        return c;
+    }
     c.fresh.push_back(std::move(newest));
     for (HtmlNodePtr node = c.fresh.front().element->previousSibling(); node;
          node = node->previousSibling()) {
@@ -64,13 +79,20 @@ CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDa
         if (!isMessageElement(*node)) continue;
         ChatMessage older;
         if (!ParseMessageElement(*node, withDate, host, older)) continue;
-        if (older.msgId == anchor) {
+        if (known && SameMessage(older, anchor)) {
             c.anchorFound = true;
             return c;
         }
         c.fresh.push_back({node, std::move(older)});
     }
     return c;
+}
+
+CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDate,
+                      platform::Host& host, const HtmlNodePtr& anchorElement) {
+    ChatMessage byId;
+    byId.msgId = anchor;
+    return CollectBackTo(std::move(newest), byId, withDate, host, anchorElement);
 }
 
 HtmlNodePtr FindLastMessageElement(const HtmlNodePtr& start) {

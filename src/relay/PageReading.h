@@ -48,18 +48,26 @@ struct PageMessage {
     winaccess::ChatMessage message;
 };
 
-// The messages from newest back to (not including) the one whose msgid is anchor,
-// newest first, walking back over newest's earlier siblings. Elements that cannot be
-// read are passed over (they hold no msgid to remember). anchorFound false means the
-// walk reached the first sibling without meeting anchor; every message was collected.
-// anchorElement, when known, is the element that held anchor: meeting that very node
-// ends the walk without reading it again.
+// The messages from newest back to (not including) the anchor, newest first, walking
+// back over newest's earlier siblings. The anchor is met by its msgid or, when it
+// carries a text, by the same sender, clock and text (a page shown anew gives its
+// messages new ids); newest itself may be it (nothing is fresh then). Elements that
+// cannot be read are passed over (they hold no msgid to remember). anchorFound false
+// means the walk reached the first sibling without meeting the anchor; every message
+// was collected. anchorElement, when known, is the element that held the anchor:
+// meeting that very node ends the walk without reading it again.
 struct CatchUp {
     std::vector<PageMessage> fresh;
     bool anchorFound = false;
 };
+CatchUp CollectBackTo(PageMessage newest, const winaccess::ChatMessage& anchor, bool withDate,
+                      platform::Host& host, const platform::HtmlNodePtr& anchorElement = nullptr);
+// The same with an anchor known by its msgid alone.
 CatchUp CollectBackTo(PageMessage newest, const std::string& anchor, bool withDate,
                       platform::Host& host, const platform::HtmlNodePtr& anchorElement = nullptr);
+// Whether a message read from a page is the anchor: the same msgid, or the same
+// sender, clock (the date put before it aside) and text.
+bool SameMessage(const winaccess::ChatMessage& read, const winaccess::ChatMessage& anchor);
 
 // Where a reader found the newest message of a page, and the way it went there.
 struct NewestOnPage {

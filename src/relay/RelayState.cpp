@@ -1,17 +1,29 @@
 #include "relay/RelayState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pelmo::relay {
 
-ChatRecord& RelayState::chatFor(const winaccess::ChatWindow& window, TimePoint now) {
-    auto [it, made] = chats.try_emplace(window.number);
-    if (made) {
-        it->second.number = window.number;
-        it->second.customerName = window.customerName;
-        it->second.firstSeen = now;
+ChatRecord& RelayState::chatFor(const winaccess::ChatWindow& window, TimePoint now, bool* made) {
+    auto [it, isNew] = chats.try_emplace(window.number);
+    ChatRecord& r = it->second;
+    // A number is another customer's only once the old record is done with.
+    if (!isNew && r.customerName != window.customerName && !r.waiting()) {
+        r = ChatRecord{};
+        isNew = true;
     }
-    return it->second;
+    if (isNew) {
+        r.number = window.number;
+        r.customerName = window.customerName;
+        if (auto a = anchors.find(window.customerName); a != anchors.end()) {
+            r.lastMessage = a->second.message;
+            r.lastTakenAt = a->second.takenAt;
+        }
+    }
+    if (r.firstSeen == TimePoint{}) r.firstSeen = now;
+    if (made) *made = isNew;
+    return r;
 }
 
 ChatRecord* RelayState::chat(std::int32_t number) {
@@ -21,13 +33,22 @@ ChatRecord* RelayState::chat(std::int32_t number) {
 
 void RelayState::monitoringStarted(const winaccess::WindowModel& model,
                                    std::string fetionHistoryNow, TimePoint now) {
+    const TimePoint from = std::exchange(resumeFrom, TimePoint{});
     for (const winaccess::ChatWindow& w : model.chatWindows) {
         ChatRecord& r = chatFor(w, now);
-        // A window already read keeps its place in the page.
-        if (r.lastMessage.msgId.empty()) r.newestOnly = true;
+        // A window already read, or whose customer's last message is known, keeps its
+        // place in the page; one seen empty has nothing old on it. After a restart, what
+        // came while the program was not running is new.
+        if (anchorUsable(r, now) || r.pageSeenEmpty) continue;
+        if (from != TimePoint{}) {
+            r.newSince = from;
+        } else {
+            r.newestOnly = true;
+        }
     }
-    // The Fetion history shown now is not read; a window read before keeps its place.
-    if (fetionWindowRead != model.fetionChatWindow) {
+    // The Fetion history shown now is not read; a window read before keeps its place,
+    // and one the journal knows is read on from where it was left.
+    if (fetionWindowRead != model.fetionChatWindow && !fetionAnchored) {
         fetionWindowRead = model.fetionChatWindow;
         fetionHistoryText = std::move(fetionHistoryNow);
     }
@@ -45,7 +66,9 @@ void RelayState::dropFinished(const winaccess::WindowModel& model) {
         const ChatRecord& r = entry.second;
         const bool open = std::any_of(model.chatWindows.begin(), model.chatWindows.end(),
                                       [&r](const auto& w) { return w.number == r.number; });
-        return !open && r.pendingText.empty() && r.awaitedReplies.empty();
+        const auto given = model.givenNumbers.find(r.number);
+        const bool held = given != model.givenNumbers.end() && given->second == r.customerName;
+        return !open && !held && !r.waiting();
     });
 }
 

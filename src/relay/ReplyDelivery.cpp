@@ -1,8 +1,10 @@
 #include "relay/ReplyDelivery.h"
 
 #include <string>
+#include <utility>
 
 #include "relay/BoxPacing.h"
+#include "relay/Recording.h"
 #include "winaccess/Controls.h"
 #include "winaccess/Discovery.h"
 
@@ -17,38 +19,97 @@ bool stillTheChat(RelayContext& ctx, const winaccess::ChatWindow& chat) {
                                             ctx.watch.settings.taobaoid) == chat.customerName;
 }
 
+// The reply's row, as taken.
+store::JournalReply replyRow(RelayContext& ctx, const Reply& reply, std::string_view channel,
+                             std::string customer) {
+    store::JournalReply row;
+    row.id = NewReplyId(ctx);
+    row.day = JournalDay(ctx);
+    row.number = reply.number.value_or(-1);
+    row.customer = std::move(customer);
+    row.text = reply.text;
+    row.channel = std::string(channel);
+    row.takenAt = JournalTimeOf(ctx.host.now());
+    return row;
+}
+
+// A reply that goes nowhere: the status line, and its row with the reason.
+void drop(RelayContext& ctx, const Reply& reply, std::string_view channel,
+          store::JournalChange change, std::string_view why, const std::string& line) {
+    ctx.watch.showStatus(line);
+    const auto& given = ctx.watch.model.givenNumbers;
+    const auto holder = reply.number ? given.find(*reply.number) : given.end();
+    store::JournalReply row =
+        replyRow(ctx, reply, channel, holder == given.end() ? std::string() : holder->second);
+    row.state = store::ReplyState::Dropped;
+    row.note = std::string(why);
+    change.replies[row.id] = std::move(row);
+    Commit(ctx, std::move(change));
+}
+
+// Types the reply whose row is open and written, and records it as typed.
+void type(RelayContext& ctx, winaccess::ChatWindow& chat, std::int64_t id,
+          const std::string& text) {
+    if (!winaccess::SendChatReply(ctx.watch, chat, text)) {
+        // A hung chat window: nothing was typed, the owner is told it did not go.
+        ctx.watch.showStatus("回复的聊天窗口(" + std::to_string(chat.number) +
+                             ")没有响应，回复未送出：" + text);
+        store::JournalChange change;
+        SetReply(ctx, id, store::ReplyState::Dropped, "聊天窗口没有响应", change);
+        Commit(ctx, std::move(change));
+        return;
+    }
+    ChatRecord& r = ctx.state.chatFor(chat, ctx.host.now());
+    r.usedAt = ctx.host.now();
+    r.awaitedReplies.push_back({text, kReplyConfirmTicks, id});
+    store::JournalChange change;
+    SetReply(ctx, id, store::ReplyState::Typed, "", change);
+    change.numbers[r.number] = NumberRow(ctx, r);
+    Commit(ctx, std::move(change));
+}
+
 }  // namespace
 
-void DeliverReply(RelayContext& ctx, const Reply& reply) {
+void DeliverReply(RelayContext& ctx, const Reply& reply, std::string_view channel,
+                  store::JournalChange change) {
     auto& model = ctx.watch.model;
     winaccess::ChatWindow* chat = reply.number ? model.chatByNumber(*reply.number) : nullptr;
     if (chat == nullptr) {
-        const bool handedOut =
-            reply.number && *reply.number >= 0 && *reply.number < model.nextChatNumber;
-        ctx.watch.showStatus("回复的聊天窗口(" + reply.numberText +
-                             (handedOut ? ")已关闭，回复未送出：" : ")不存在，回复未送出：") +
-                             reply.text);
+        const bool given = reply.number && model.givenNumbers.contains(*reply.number);
+        drop(ctx, reply, channel, std::move(change), given ? "聊天窗口已关闭" : "没有这个聊天编号",
+             "回复的聊天窗口(" + reply.numberText +
+                 (given ? ")已关闭，回复未送出：" : ")不存在，回复未送出：") + reply.text);
         return;
     }
     // The client can show a chat window before it has made its input box, and a watch
     // pass may have found it in between: the input box is the last one it has now.
     winaccess::CollectChatControls(ctx.watch, *chat);
     if (!stillTheChat(ctx, *chat)) {
-        ctx.watch.showStatus("回复的聊天窗口(" + reply.numberText +
-                             ")已关闭或已更换，回复未送出：" + reply.text);
+        drop(ctx, reply, channel, std::move(change), "聊天窗口已关闭或已更换",
+             "回复的聊天窗口(" + reply.numberText + ")已关闭或已更换，回复未送出：" + reply.text);
         return;
     }
     WaitUntilBoxTaken(ctx, chat->inputBox);
     // Waiting runs no scan, but look the record up again rather than trust a pointer.
     chat = model.chatByNumber(*reply.number);
-    if (chat == nullptr) return;
-    if (!winaccess::SendChatReply(ctx.watch, *chat, reply.text)) {
-        ctx.watch.showStatus("回复的聊天窗口(" + reply.numberText + ")没有响应，回复未送出：" +
-                             reply.text);
+    if (chat == nullptr) {
+        Commit(ctx, std::move(change));
         return;
     }
-    ctx.state.chatFor(*chat, ctx.host.now())
-        .awaitedReplies.push_back({reply.text, kReplyConfirmTicks});
+    // Written before it is typed: a restart finds it and looks for it on the page.
+    store::JournalReply row = replyRow(ctx, reply, channel, chat->customerName);
+    row.window = std::to_string(chat->window);
+    const std::int64_t id = row.id;
+    ctx.state.openReplies[id] = row;
+    change.replies[id] = std::move(row);
+    Commit(ctx, std::move(change));
+    type(ctx, *chat, id, reply.text);
+}
+
+void TypeReply(RelayContext& ctx, winaccess::ChatWindow& chat, store::JournalReply reply) {
+    WaitUntilBoxTaken(ctx, chat.inputBox);
+    ctx.state.openReplies[reply.id] = reply;
+    type(ctx, chat, reply.id, reply.text);
 }
 
 }  // namespace pelmo::relay

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string_view>
+
 #include "relay/RelayContext.h"
 #include "relay/ReplyParsing.h"
+#include "store/RelayJournal.h"
 
 namespace pelmo::relay {
 
@@ -13,6 +16,13 @@ inline constexpr int kReplyConfirmTicks = 6;
 // number, or when that chat's window is no longer the customer's (gone, or its
 // title no longer gives the customer's name). Waits (bounded) for a text sent into
 // the same input box before to be taken. The reply is then awaited on the chat's page.
-void DeliverReply(RelayContext& ctx, const Reply& reply);
+// The journal gets the reply, with change (where its history stands), before it is
+// typed, and again once typed; channel says how it came ("sms", "fetion").
+void DeliverReply(RelayContext& ctx, const Reply& reply, std::string_view channel = {},
+                  store::JournalChange change = {});
+
+// Types a reply taken before a restart, which the chat page did not show, into its
+// chat's window (the one it was meant for, still open and read since the start).
+void TypeReply(RelayContext& ctx, winaccess::ChatWindow& chat, store::JournalReply reply);
 
 }  // namespace pelmo::relay

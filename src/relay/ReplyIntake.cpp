@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "relay/MessageExtraction.h"
 #include "relay/PageReading.h"
+#include "relay/Recording.h"
 #include "relay/ReplyDelivery.h"
 #include "relay/ReplyParsing.h"
 #include "winaccess/Controls.h"
@@ -24,12 +25,9 @@ namespace {
 
 constexpr int kFetionHistoryGrace = 10 * 60;
 
-// The newest message of an SMS history page: the "content" container, and when it
-// holds no message element the table inside "History" (times without a date). A page
-// without a "content" container at all (the client's plain history page) is read
-// from "History" too, so its replies are not lost. nullopt when the page cannot be
-// read or holds no message.
-std::optional<NewestOnPage> newestSmsMessage(const platform::HtmlDocument& doc,
+}  // namespace
+
+std::optional<NewestOnPage> NewestSmsMessage(const platform::HtmlDocument& doc,
                                              platform::Host& host) {
     NewestOnPage out;
     MessageElementSearch found;
@@ -68,22 +66,72 @@ std::optional<NewestOnPage> newestSmsMessage(const platform::HtmlDocument& doc,
     return out;
 }
 
-// The history messages of SMS window s that are new, newest first: after the one
-// this window saw last or, for a window read for the first time, after the last one
-// taken up in any SMS window (replies that came while none was open); the newest only
-// when neither is known or on the page. Empty when another SMS window has taken up
-// the newest already.
-std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate, const SmsRecord& s,
-                                        const std::string& historyLastId, platform::Host& host,
-                                        const HtmlNodePtr& lastElement) {
-    if (!historyLastId.empty() && newest.message.msgId == historyLastId) return {};
+namespace {
+
+constexpr int kClockSlack = 60;
+
+std::optional<int> clockAt(platform::Host& host, TimePoint t) {
+    return ClockSeconds(host.generalDateTime(t));
+}
+
+// Whether a message read with no place known came after the start (after a crash:
+// after the last run was last known to run).
+bool sinceStart(RelayContext& ctx, const winaccess::ChatMessage& m) {
+    const TimePoint now = ctx.host.now();
+    const TimePoint since = ctx.state.historiesSince;
+    if (since == TimePoint{}) return true;  // no start known: as it comes
+    return now - since < kAnchorFresh &&
+           ClockWithin(ClockSeconds(m.sentAt), clockAt(ctx.host, since),
+                       clockAt(ctx.host, now + std::chrono::seconds{kClockSlack}));
+}
+
+// The history messages of SMS window s that are new, newest first, and whether they
+// were read on from a known place (anchored): after the one this window saw last or,
+// for a window read for the first time, after the last one taken up in any SMS window
+// or, through the journal, before the start (replies that came while none was open or
+// the program was not running); a page that no longer holds that one gives what came
+// after it by the clock. With no place known, what came since the start by the clock,
+// and the newest (shown as it stands). Empty when another SMS window has taken up the
+// newest already.
+struct SmsReading {
+    std::vector<PageMessage> fresh;
+    bool anchored = false;
+};
+SmsReading newSmsMessages(RelayContext& ctx, PageMessage newest, bool withDate, const SmsRecord& s,
+                          const HtmlNodePtr& lastElement) {
+    const RelayState& state = ctx.state;
+    platform::Host& host = ctx.host;
+    const TimePoint now = host.now();
+    if (!state.smsHistoryLastId.empty() && newest.message.msgId == state.smsHistoryLastId)
+        return {};
     const bool ownAnchor = !s.lastMessage.msgId.empty();
-    const std::string& anchor = ownAnchor ? s.lastMessage.msgId : historyLastId;
-    if (anchor.empty()) return {std::move(newest)};
-    CatchUp c =
-        CollectBackTo(std::move(newest), anchor, withDate, host, ownAnchor ? lastElement : nullptr);
-    if (!c.anchorFound) c.fresh.resize(1);  // no flood of old messages
-    return std::move(c.fresh);
+    const bool historyAnchor =
+        !state.smsHistoryLastId.empty() && (state.smsHistoryLastAt >= state.runStartedAt ||
+                                            now - state.smsHistoryLastAt < kAnchorFresh);
+    if (ownAnchor || historyAnchor) {
+        winaccess::ChatMessage anchor = ownAnchor ? s.lastMessage : state.smsHistoryLast;
+        if (anchor.msgId.empty()) anchor.msgId = state.smsHistoryLastId;
+        CatchUp c = CollectBackTo(std::move(newest), anchor, withDate, host,
+                                  ownAnchor ? lastElement : nullptr);
+        if (!c.anchorFound) {
+            const auto from = ClockSeconds(anchor.sentAt);
+            const auto to = clockAt(host, now + std::chrono::seconds{kClockSlack});
+            std::erase_if(c.fresh, [&](const PageMessage& p) {
+                return !ClockAfter(ClockSeconds(p.message.sentAt), from, to);
+            });
+        }
+        return {std::move(c.fresh), true};
+    }
+    CatchUp c = CollectBackTo(std::move(newest), winaccess::ChatMessage{}, withDate, host);
+    const PageMessage newestRead = c.fresh.front();
+    // With no start known, the newest only.
+    std::erase_if(c.fresh, [&](const PageMessage& p) {
+        return state.historiesSince == TimePoint{} || !sinceStart(ctx, p.message);
+    });
+    if (c.fresh.empty() || c.fresh.front().message.msgId != newestRead.message.msgId) {
+        c.fresh.insert(c.fresh.begin(), newestRead);
+    }
+    return {std::move(c.fresh), false};
 }
 
 void dropNoReply(RelayContext& ctx, std::string_view text) {
@@ -91,32 +139,67 @@ void dropNoReply(RelayContext& ctx, std::string_view text) {
                          std::string(text));
 }
 
-void takeUpSmsMessage(RelayContext& ctx, SmsRecord& record, const winaccess::ChatMessage& m) {
+// Takes one SMS history message up: the place in the history moves on with it (in the
+// same journal change as the reply it may carry); a reply from the owner's phone is
+// counted and, when deliverable, typed into its chat.
+void takeUpSmsMessage(RelayContext& ctx, SmsRecord& record, const winaccess::ChatMessage& m,
+                      bool deliverable) {
+    RelayState& state = ctx.state;
     record.lastMessage = m;
-    ctx.state.smsHistoryLastId = m.msgId;
+    state.smsHistoryLastId = m.msgId;
+    state.smsHistoryLast = m;
+    state.smsHistoryLastAt = ctx.host.now();
+    store::JournalChange change;
+    change.meta["smsLastId"] = m.msgId;
+    change.meta["smsLastSender"] = m.sender;
+    change.meta["smsLastSentAt"] = m.sentAt;
+    change.meta["smsLastText"] = m.msgText;
+    change.meta["smsLastAt"] = std::to_string(JournalTimeOf(state.smsHistoryLastAt));
     ctx.watch.showStatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
     // Only the owner's phone writes replies; our own forwards are in the history too.
-    if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber)) return;
+    if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber)) {
+        Commit(ctx, std::move(change));
+        return;
+    }
     ctx.counters.countReply();
-    if (ctx.startupPass) return;
+    if (!deliverable) {
+        Commit(ctx, std::move(change));
+        return;
+    }
     if (auto reply = ParseSmsReply(m.msgText)) {
-        DeliverReply(ctx, *reply);
+        DeliverReply(ctx, *reply, "sms", std::move(change));
     } else {
+        Commit(ctx, std::move(change));
         dropNoReply(ctx, m.msgText);
     }
 }
 
+// The Fetion history's place: its last entry, written with what is taken up.
+void keepFetionPlace(RelayContext& ctx, const std::string& entry, store::JournalChange& change) {
+    ctx.state.fetionLastEntry = entry;
+    change.meta["fetionLastEntry"] = entry;
+}
+
 // An entry appended to the history, or (shownAgain) one a window found anew shows.
 void takeUpFetionEntry(RelayContext& ctx, const std::string& entryText, bool shownAgain = false) {
+    store::JournalChange change;
+    keepFetionPlace(ctx, entryText, change);
     auto entry = CutFetionEntry(entryText);
-    if (!entry) return;
     // A reopened window may show entries taken up from the window before.
-    if (!ctx.state.takeFetionEntry(entryText) && shownAgain) return;
-    if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote)) return;
+    if (!entry || (!ctx.state.takeFetionEntry(entryText) && shownAgain)) {
+        Commit(ctx, std::move(change));
+        return;
+    }
+    change.fetionEntries[entryText] = JournalTimeOf(ctx.host.now());
+    if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote)) {
+        Commit(ctx, std::move(change));
+        return;
+    }
     ctx.counters.countReply();
     if (auto reply = ParseFetionReply(entry->body)) {
-        DeliverReply(ctx, *reply);
+        DeliverReply(ctx, *reply, "fetion", std::move(change));
     } else {
+        Commit(ctx, std::move(change));
         dropNoReply(ctx, entry->body);
     }
 }
@@ -159,21 +242,28 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     model.smsWindows[smsIndex].changed = false;
     if (counted && model.smsWindows[smsIndex].pageMark.sameCount(doc)) return;
     SmsRecord& record = ctx.state.smsFor(model.smsWindows[smsIndex].window);
+    bool anchored = false;
     auto reading = ReadPageSince(
         doc, model.smsWindows[smsIndex].pageMark, record.lastMessage.msgId,
-        [&ctx](const platform::HtmlDocument& page) { return newestSmsMessage(page, ctx.host); },
-        [&ctx, &record](PageMessage newest, bool withDate, const HtmlNodePtr& lastElement) {
-            return newSmsMessages(std::move(newest), withDate, record, ctx.state.smsHistoryLastId,
-                                  ctx.host, lastElement);
+        [&ctx](const platform::HtmlDocument& page) { return NewestSmsMessage(page, ctx.host); },
+        [&ctx, &record, &anchored](PageMessage newest, bool withDate,
+                                   const HtmlNodePtr& lastElement) {
+            SmsReading r = newSmsMessages(ctx, std::move(newest), withDate, record, lastElement);
+            anchored = r.anchored;
+            return std::move(r.fresh);
         },
         counted);
     if (!reading) return;
     // Taken up through another window.
     if (reading->newest && reading->fresh.empty()) record.lastMessage = *reading->newest;
-    // Delivering may wait, so the window is looked for each time.
+    // Delivering may wait, so the window is looked for each time. Read on from a known
+    // place, replies go out (after a restart already in its first tick); with none, only
+    // those that came since the start and after the first tick.
     for (const PageMessage& fresh : reading->fresh) {
         if (smsIndex >= model.smsWindows.size()) return;
-        takeUpSmsMessage(ctx, record, fresh.message);
+        const bool deliverable = anchored ? !ctx.startupPass || ctx.state.resumed
+                                          : !ctx.startupPass && sinceStart(ctx, fresh.message);
+        takeUpSmsMessage(ctx, record, fresh.message, deliverable);
     }
     if (smsIndex >= model.smsWindows.size()) return;
     model.smsWindows[smsIndex].pageMark = std::move(reading->mark);
@@ -190,17 +280,39 @@ void ReadFetionReplies(RelayContext& ctx) {
     RelayState& state = ctx.state;
     if (state.fetionWindowRead != model.fetionChatWindow) {
         // A window found anew shows what it was opened with (a reply from the phone
-        // opens it): its recent entries are read, unless taken up before.
+        // opens it): its recent entries are read, unless taken up before. One still
+        // open across a restart is read on from the entry the journal kept.
         state.fetionWindowRead = model.fetionChatWindow;
         // Its length before its text: text added in between is read at the next tick.
         state.fetionLengthBox = model.fetionHistoryBox;
         state.fetionLength = ctx.watch.desktop.textLength(model.fetionHistoryBox);
         state.fetionHistoryText =
             winaccess::GetControlText(ctx.watch.desktop, model.fetionHistoryBox);
-        if (!ctx.startupPass) {
-            for (const std::string& entry : SplitFetionEntries(state.fetionHistoryText, accounts)) {
+        const std::vector<std::string> entries =
+            SplitFetionEntries(state.fetionHistoryText, accounts);
+        const bool anchored = std::exchange(state.fetionAnchored, false);
+        std::optional<std::size_t> place;  // the entry the journal kept
+        if (anchored && !state.fetionLastEntry.empty()) {
+            for (std::size_t i = entries.size(); i-- > 0;) {
+                if (entries[i] == state.fetionLastEntry) {
+                    place = i;
+                    break;
+                }
+            }
+        }
+        if (place) {
+            for (std::size_t i = *place + 1; i < entries.size(); ++i) {
+                takeUpFetionEntry(ctx, entries[i]);
+            }
+        } else if (anchored || !ctx.startupPass) {
+            for (const std::string& entry : entries) {
                 if (recentFetionEntry(ctx, entry)) takeUpFetionEntry(ctx, entry, true);
             }
+        }
+        if (!entries.empty() && state.fetionLastEntry != entries.back()) {
+            store::JournalChange change;
+            keepFetionPlace(ctx, entries.back(), change);
+            Commit(ctx, std::move(change));
         }
     }
     // The box's own length first: a long history is read only when it has grown.
@@ -225,11 +337,17 @@ void ReadFetionReplies(RelayContext& ctx) {
         newText = text::utf16Right(t, length - seenLength);
     }
     seen = std::move(t);
-    if (ctx.startupPass) return;
-    // Entries that arrived together are judged one by one.
-    for (const std::string& entry : SplitFetionEntries(newText, accounts)) {
-        takeUpFetionEntry(ctx, entry);
+    const std::vector<std::string> entries = SplitFetionEntries(newText, accounts);
+    if (ctx.startupPass) {
+        if (!entries.empty()) {
+            store::JournalChange change;
+            keepFetionPlace(ctx, entries.back(), change);
+            Commit(ctx, std::move(change));
+        }
+        return;
     }
+    // Entries that arrived together are judged one by one.
+    for (const std::string& entry : entries) takeUpFetionEntry(ctx, entry);
 }
 
 }  // namespace pelmo::relay

@@ -10,7 +10,9 @@
 #include "platform/Text.h"
 #include "relay/ChannelWatch.h"
 #include "relay/MessageExtraction.h"
+#include "relay/Recording.h"
 #include "relay/RelayTick.h"
+#include "relay/Resume.h"
 #include "shell/SettingValue.h"
 #include "store/SettingKeys.h"
 #include "winaccess/Discovery.h"
@@ -70,6 +72,7 @@ Application::Application(platform::Host& host, platform::Desktop& desktop, MainV
       view_(view),
       store_(host),
       status_(host, view),
+      journal_(host),
       watch_{desktop,
              model_,
              settings_,
@@ -96,11 +99,35 @@ void Application::startUp(const std::function<void()>& applyStoredStyle) {
     } else if (opened.readOnly) {
         showStatus("配置库只能读取不能写入，设置和统计数据将无法保存！");
     }
+    openJournal();
     view_.showVersion(versionText());
     if (applyStoredStyle) applyStoredStyle();
     loadSettings();
     applyStartSwitch();
     startupPass_ = true;
+}
+
+void Application::openJournal() {
+    const store::JournalOpening opened = journal_.open(host_.programFolder());
+    relayState_.journal = &journal_;
+    if (!opened.keptAside.empty()) {
+        const std::string notice = "消息记录文件db/relay.db无法读取，已原样改名保存为db/" +
+                                   opened.keptAside.filename().string() + "，并新建了消息记录。";
+        showStatus(notice);
+        startUpNotices_.push_back(notice);
+    }
+    if (opened.error) {
+        showStatus("消息记录无法打开(" + opened.error->text() +
+                   ")，Pelmo照常转发，但退出后未转发的消息将无法接续。");
+        relayState_.journalError = opened.error;  // the writes that follow fail alike
+    }
+    const relay::Resumed resumed = relay::Resume(relay_, journal_.contents(), opened.existed);
+    if (opened.crashed) {
+        showStatus("Pelmo上次没有正常退出，已从消息记录接续：" + std::to_string(resumed.queued) +
+                   "条客户消息待转发，" +
+                   std::to_string(resumed.unsureSends + resumed.unsureReplies) +
+                   "条转发或回复待核对。");
+    }
 }
 
 void Application::showStartUpNotices() {
@@ -127,6 +154,7 @@ void Application::onRelayTimer() {
 
 void Application::onMinuteTimer() {
     rollOverCounters();
+    relay::Heartbeat(relay_);
     if (!monitoring_) return;
     counters_.addMonitoringTime(60);
     noteWrite(saveCounters(), true);
@@ -134,6 +162,7 @@ void Application::onMinuteTimer() {
 
 void Application::watchPass() {
     if (!monitoring_) return;
+    relay::NewDayIfDue(relay_);
     ++model_.scanPass;
     winaccess::ScanWindows(watch_);
     winaccess::SweepClosedWindows(watch_);
@@ -428,6 +457,7 @@ bool Application::confirmExit() {
         return false;
     }
     rollOverCounters();
+    journal_.closeInOrder();
     const store::StoreResult saved = saveCounters();
     noteWrite(saved, false);
     if (!saved) {
@@ -439,6 +469,7 @@ bool Application::confirmExit() {
 
 void Application::endSession() {
     rollOverCounters();
+    journal_.closeInOrder();
     noteWrite(saveCounters(), true);
 }
 

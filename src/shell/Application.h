@@ -19,6 +19,7 @@
 #include "shell/SettingsForms.h"
 #include "shell/StatusDisplay.h"
 #include "store/ConfigStore.h"
+#include "store/RelayJournal.h"
 #include "store/Settings.h"
 #include "store/UsageCounters.h"
 #include "winaccess/WatchContext.h"
@@ -42,7 +43,9 @@ class Application {
 
     // The engine's part of the start-up sequence, in order: clear the monitoring
     // state and the SMS count, open the store (saying in the status box when it
-    // could not be opened, is read-only, or was unreadable and kept aside), show the
+    // could not be opened, is read-only, or was unreadable and kept aside), open the
+    // relay's journal and go on from it (saying when the last run ended in a crash,
+    // or the journal was damaged and kept aside, or cannot be opened), show the
     // version, apply the stored style (the caller's callback), loadSettings,
     // applyStartSwitch, raise startupPass. Shows no message box, so it always reaches
     // the main window.
@@ -102,11 +105,14 @@ class Application {
     // yet or the viewer could not be started.
     void viewLogCommand(const std::function<bool(const std::filesystem::path&)>& open);
 
-    // Asks "确认退出程序吗？"; on Yes saves the counters and returns true.
+    // Asks "确认退出程序吗？"; on Yes saves the counters, marks the journal as ended in
+    // order and returns true.
     bool confirmExit();
     // Every other orderly end (a signal, the console closing, log-off or shutdown,
-    // WM_ENDSESSION): saves the counters without asking. A failure is reported in
-    // the status box.
+    // WM_ENDSESSION): saves the counters and marks the journal without asking. A
+    // failure is reported in the status box. Whatever ends the program otherwise
+    // (killed, crashed, the power gone) leaves the journal marked as in use, and the
+    // next start says so.
     void endSession();
 
     platform::Host& host() { return host_; }
@@ -117,6 +123,7 @@ class Application {
     store::UsageCounters& counters() { return counters_; }
     winaccess::WindowModel& model() { return model_; }
     relay::RelayState& relayState() { return relayState_; }
+    store::RelayJournal& journal() { return journal_; }
     bool monitoring() const { return monitoring_; }
     bool startupPass() const { return startupPass_; }
     StatusDisplay& statusDisplay() { return status_; }
@@ -146,6 +153,8 @@ class Application {
     void startMonitoringPass();
     // Starts the today / current-month groups afresh when the date has moved on.
     void rollOverCounters();
+    // Opens the relay's journal and goes on from what it holds.
+    void openJournal();
 
     platform::Host& host_;
     platform::Desktop& desktop_;
@@ -169,6 +178,7 @@ class Application {
     std::optional<store::StoreError> reportedStoreError_;
     std::set<std::pair<std::string, std::string>> reportedValues_;
     std::vector<std::string> startUpNotices_;
+    store::RelayJournal journal_;
     relay::RelayState relayState_;
     winaccess::WatchContext watch_;
     relay::RelayContext relay_;

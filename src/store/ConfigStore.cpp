@@ -1,30 +1,15 @@
 #include "store/ConfigStore.h"
 
-#include <sqlite3.h>
-
-#include <array>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <unordered_map>
 
+#include "store/SqliteFile.h"
+
 namespace pelmo::store {
 namespace {
 
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
 using Error = StoreError;
-
-constexpr char kSqliteHeader[16] = "SQLite format 3";  // with its terminating NUL
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS config(entryName TEXT COLLATE NOCASE, "
@@ -43,72 +28,6 @@ constexpr const char* kInsert =
     "INSERT INTO config(entryName, propertyType, propertyName, propertyValue) "
     "VALUES('global', ?1, ?2, ?3)";
 
-// Whether the file may be opened as a database: missing or empty (a new one), or
-// starting with SQLite's header. Anything else is no database of ours.
-bool looksLikeSqliteOrNew(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
-    if (!std::filesystem::is_regular_file(file, ec)) return true;  // let SQLite refuse it
-    if (std::filesystem::file_size(file, ec) == 0 && !ec) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;  // unreadable: SQLite reports it
-    std::array<char, 16> header{};
-    in.read(header.data(), header.size());
-    return in.gcount() == 16 && std::memcmp(header.data(), kSqliteHeader, 16) == 0;
-}
-
-// Rolls back unless committed.
-class Transaction {
-  public:
-    explicit Transaction(sqlite3* db) : db_(db) {}
-    ~Transaction() {
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-  private:
-    sqlite3* db_;
-};
-
-bool isUnreadableDatabase(int code) {
-    return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
-}
-
-std::string dateText(const platform::CivilDate& d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return buf;
-}
-
-// Renames the file (and a journal SQLite left beside it, which must not be played
-// into the fresh store) to a free "<name>.unreadable-<date>[-n]"; the new path, or
-// empty when it could not be moved.
-std::filesystem::path moveAside(const std::filesystem::path& file, const std::string& date) {
-    std::error_code ec;
-    std::filesystem::path target;
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = file.filename().string() + ".unreadable-" + date;
-        if (n > 1) name += "-" + std::to_string(n);
-        target = file.parent_path() / name;
-        if (!std::filesystem::exists(target, ec) && !ec) break;
-        target.clear();
-    }
-    if (target.empty()) return {};
-    std::filesystem::rename(file, target, ec);
-    if (ec) return {};
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        std::filesystem::path side = file;
-        side += suffix;
-        if (std::filesystem::exists(side, ec)) {
-            std::filesystem::path sideTarget = target;
-            sideTarget += suffix;
-            std::filesystem::rename(side, sideTarget, ec);
-        }
-    }
-    return target;
-}
-
 }  // namespace
 
 struct ConfigStore::Connection {
@@ -126,7 +45,7 @@ struct ConfigStore::Connection {
     // Opens the file; an existing file that is no readable database is refused
     // with SQLITE_NOTADB and left as it is.
     std::optional<Error> open() {
-        if (!looksLikeSqliteOrNew(file)) {
+        if (!LooksLikeSqliteOrNew(file)) {
             return Error{SQLITE_NOTADB, sqlite3_errstr(SQLITE_NOTADB)};
         }
         std::error_code ec;
@@ -146,7 +65,7 @@ struct ConfigStore::Connection {
         // SQLite reads the header only now: a damaged file shows here.
         rc = sqlite3_exec(handle.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
                           nullptr);
-        if (isUnreadableDatabase(rc)) return Error{rc, sqlite3_errmsg(handle.get())};
+        if (IsUnreadableDatabase(rc)) return Error{rc, sqlite3_errmsg(handle.get())};
         // A read-only or locked file cannot take the table; reads and writes then
         // report for themselves.
         sqlite3_exec(handle.get(), kCreateTable, nullptr, nullptr, nullptr);
@@ -216,13 +135,13 @@ OpenOutcome ConfigStore::OpenConfigDb(const std::filesystem::path& programFolder
     db_->file = programFolder / "db" / "config.db";
     OpenOutcome outcome;
     outcome.error = db_->open();
-    if (outcome.error && isUnreadableDatabase(outcome.error->code) &&
+    if (outcome.error && IsUnreadableDatabase(outcome.error->code) &&
         unreadable == WhenUnreadable::MoveAside) {
         // Someone else's or a damaged file would refuse every save for ever; keep it
         // for the owner and start afresh.
         std::error_code ec;
         if (std::filesystem::is_regular_file(db_->file, ec)) {
-            outcome.keptAside = moveAside(db_->file, dateText(host_.localDate(host_.now())));
+            outcome.keptAside = MoveAside(db_->file, DateText(host_.localDate(host_.now())));
             if (!outcome.keptAside.empty()) outcome.error = db_->open();
         }
     }

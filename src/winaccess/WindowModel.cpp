@@ -10,4 +10,14 @@ ChatWindow* WindowModel::chatByNumber(std::int32_t number) {
     return it == chatWindows.end() ? nullptr : &*it;
 }
 
+std::int32_t WindowModel::numberFor(const std::string& customer) {
+    for (const auto& [number, holder] : givenNumbers) {
+        if (holder == customer && !chatByNumber(number)) return number;
+    }
+    while (givenNumbers.contains(nextChatNumber) || chatByNumber(nextChatNumber)) ++nextChatNumber;
+    const std::int32_t number = nextChatNumber++;
+    givenNumbers[number] = customer;
+    return number;
+}
+
 }  // namespace pelmo::winaccess

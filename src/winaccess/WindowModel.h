@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,9 +21,9 @@ struct ChatWindow {
     WindowHandle historyPane = kNoWindow;
     std::string customerName;
     std::int32_t lastSeenPass = 0;
-    // The chat's own number: handed out 0, 1, 2 ... in order of discovery, kept while
-    // the window is open and never reused in a run. Forwarded texts carry it and a
-    // reply names it.
+    // The chat's own number: the one its customer was given today, else the next one
+    // not given (0, 1, 2 ... in order of discovery). Kept while the window is open;
+    // forwarded texts carry it and a reply names it.
     std::int32_t number = 0;
     // Where the last complete read of the history page went: the next read starts by
     // checking that the page has not grown since.
@@ -73,6 +74,11 @@ struct WindowModel {
     WindowHandle fetionInputBox = kNoWindow;
     std::vector<ChatWindow> chatWindows;
     std::vector<SmsWindow> smsWindows;
+    // The numbers given to customers for the day (number to customer): a customer
+    // keeps his through closed windows and restarts; none is given to another. The
+    // relay keeps the table and starts it afresh on a new day.
+    std::map<std::int32_t, std::string> givenNumbers;
+    // Where the search for a number not given starts.
     std::int32_t nextChatNumber = 0;
     std::vector<UnplacedWindow> unplaced;
     // Image names of processes by id, as the last process snapshot gave them.
@@ -80,6 +86,10 @@ struct WindowModel {
 
     // The open chat with that number, or nullptr.
     ChatWindow* chatByNumber(std::int32_t number);
+    // The number for a chat window of the customer found now: his own for the day
+    // unless a window open now has it, else the next one neither given nor open.
+    // The number is given to him from then on.
+    std::int32_t numberFor(const std::string& customer);
 };
 
 }  // namespace pelmo::winaccess

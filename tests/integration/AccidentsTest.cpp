@@ -179,5 +179,21 @@ TEST_F(AccidentsTest, OwnerNoticesCanBeTurnedOff) {
     EXPECT_THAT(texts("phone"), IsEmpty());
 }
 
+// On the Fetion channel no SMS window is open: the notice that Fetion is down opens
+// one, as a forward would, and goes once.
+TEST_F(AccidentsTest, FetionDownIsToldThroughAnSmsWindowOpenedForTheNotice) {
+    playWith(1, R"({"at":1000,"do":"chat.say","customer":"buyer1","text":"a;"}
+{"at":12000,"do":"fetion.logout"}
+{"at":14000,"do":"chat.say","customer":"buyer1","text":"b;"}
+{"at":90000,"do":"end"}
+)");
+    std::vector<std::string> notices;
+    for (const Line& l : lines)
+        if (l["event"] == "phone" && l["text"].get<std::string>().starts_with("Pelmo提醒："))
+            notices.push_back(l["channel"].get<std::string>() + ":" + l["text"].get<std::string>());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_THAT(notices.front(), ::testing::StartsWith("sms:Pelmo提醒："));
+}
+
 }  // namespace
 }  // namespace pelmo::sim

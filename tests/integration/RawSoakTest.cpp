@@ -111,7 +111,9 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
         const ms lastChance = step - kTickSlack;
         // The soak acts after the timers of its moment: a pass at that moment came before.
         const ms firstPass{(c.sessionStart.count() / 5000 + 1) * 5000};
-        const bool found = firstPass <= lastChance;
+        // No tick runs while the forwarding timer types its texts.
+        const ms firstTick = std::max(firstPass, lastForwardAt);
+        const bool found = firstTick <= lastChance;
         for (const std::string& m : c.session) {
             if (!found || step - writtenAt[m] <= kTickSlack) unreadable.insert(m);
         }
@@ -184,6 +186,7 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
                 }
                 auto f = parseForward(text, "c");
                 ASSERT_TRUE(f) << l.dump();
+                lastForwardAt = ms{l["at"].get<long long>()};
                 ++forwards;
                 for (const std::string& m : splitMessages(f->text)) {
                     auto it = owner.find(m);
@@ -309,6 +312,7 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
     int forwards = 0;
     int ownerNotices = 0;
     int smsLeft = 1000000;
+    ms lastForwardAt{0};
     ms clientDownUntil{0};
     ms balanceBackAt{0};
     ms fetionBackAt{0};

@@ -15,7 +15,8 @@
 // closes now and then, and the owner's phone answers through both channels, with
 // stale and malformed replies among the answers. Every customer message must reach
 // the phone exactly once and in order, and every valid reply must reach exactly the
-// customer it names.
+// customer it names (a customer keeps his number for the day, so a reply to his
+// closed chat may still find him when he writes again).
 namespace pelmo::sim {
 namespace {
 
@@ -42,8 +43,7 @@ struct Customer {
     int seq = 0;
     std::vector<std::string> written;   // message texts in order
     std::vector<std::string> received;  // message texts as the phone got them
-    std::optional<int> number;          // the chat number of the open window
-    std::set<int> oldNumbers;
+    std::optional<int> number;          // the customer's chat number for the day
     ms replyInFlightUntil{0};
 };
 
@@ -101,8 +101,6 @@ class SoakTest : public SoakFixture, public ::testing::WithParamInterface<unsign
             now() > c.replyInFlightUntil && chance(0.004)) {
             doNow({{"do", "chat.close"}, {"customer", c.name}});
             c.open = false;
-            if (c.number) c.oldNumbers.insert(*c.number);
-            c.number.reset();
         }
     }
 
@@ -115,10 +113,10 @@ class SoakTest : public SoakFixture, public ::testing::WithParamInterface<unsign
                 ASSERT_TRUE(f) << l.dump();
                 Customer* c = customerNamed(f->name);
                 ASSERT_NE(c, nullptr) << l.dump();
-                // One number per open window, never one used before.
+                // One number per customer for the day, never another's.
                 if (!c->number) {
                     EXPECT_FALSE(numbersGiven.count(f->number)) << l.dump();
-                    numbersGiven.insert(f->number);
+                    numbersGiven[f->number] = c->name;
                     c->number = f->number;
                 }
                 EXPECT_EQ(f->number, *c->number) << l.dump();
@@ -146,8 +144,10 @@ class SoakTest : public SoakFixture, public ::testing::WithParamInterface<unsign
                 std::string(r.bySms ? "sms" : "fetion") + " at " + std::to_string(now().count());
             c.replyInFlightUntil = now() + kReplyInFlight;
         } else {
-            // The window has closed since: the reply is stale.
+            // The window has closed since: the reply is stale, and reaches him only if
+            // he opens the chat again before it is read.
             text = std::to_string(r.number) + "#stale" + id;
+            staleTo["stale" + id] = c.name;
         }
         doNow({{"do", r.bySms ? "phone.sms" : "phone.fetion"}, {"text", text}});
     }
@@ -156,15 +156,19 @@ class SoakTest : public SoakFixture, public ::testing::WithParamInterface<unsign
     void sendNoise() {
         const std::string id = std::to_string(replyCount++);
         std::vector<std::string> oldNumbers;
-        for (const Customer& c : customers)
-            for (int n : c.oldNumbers) oldNumbers.push_back(std::to_string(n));
+        for (const Customer& c : customers) {
+            if (!c.open && c.number) oldNumbers.push_back(std::to_string(*c.number));
+        }
         const bool bySms = chance(0.5);
         std::string text;
         switch (between(0, 3)) {
-            case 0:
-                text = oldNumbers.empty() ? "99999" : oldNumbers[between(0, oldNumbers.size() - 1)];
+            case 0: {
+                const int pick = oldNumbers.empty() ? -1 : between(0, oldNumbers.size() - 1);
+                text = pick < 0 ? "99999" : oldNumbers[pick];
+                if (pick >= 0) staleTo["stale" + id] = numbersGiven.at(std::stoi(text));
                 text += "#stale" + id;
                 break;
+            }
             case 1:
                 text = "99999#stale" + id;
                 break;
@@ -179,7 +183,9 @@ class SoakTest : public SoakFixture, public ::testing::WithParamInterface<unsign
 
     std::vector<Customer> customers;
     std::vector<PlannedReply> planned;
-    std::set<int> numbersGiven;
+    std::map<int, std::string> numbersGiven;
+    // Stale replies by their text, and the customer whose number they name.
+    std::map<std::string, std::string> staleTo;
     std::vector<std::string> expected;
     std::vector<std::string> delivered;
     std::map<std::string, std::string> replyNotes;
@@ -252,6 +258,12 @@ TEST_P(SoakTest, EveryMessageReachesThePhoneOnceAndEveryReplyItsCustomer) {
         }
     }
     EXPECT_THAT(missing, ::testing::IsEmpty());
+    // A stale reply reaches no one but the customer whose number it names.
+    std::erase_if(got, [this](const std::string& d) {
+        const auto colon = d.find(':');
+        const auto to = staleTo.find(d.substr(colon + 1));
+        return to != staleTo.end() && to->second == d.substr(0, colon);
+    });
     EXPECT_THAT(got, ::testing::IsEmpty());
 
     // The run was what it claims to be: the SMS window was closed and found again.

@@ -232,6 +232,31 @@ TEST(DesktopProgramTest, ForwardsACustomerMessageToTheSmsBoxAndTypesTheReplyBack
     EXPECT_TRUE(pelmo.running());
 }
 
+TEST(DesktopProgramTest, ATextQueuedWhenTerminatedIsSentOnceAfterTheRestart) {
+    DesktopProgram pelmo;
+    pelmo.put({{"taobaoid", "店铺1"}, {"phonenumber", "13800138000"}, {"enabledogonstart", "1"}});
+    StandIn client(L"aliim.exe", {"店铺1"});
+    ASSERT_TRUE(client.running());
+    client.command({"balance", "0"});
+    ASSERT_TRUE(pelmo.start());
+    client.command({"customer", "买家甲", "在吗"});
+    // Read and held: no texts left to send.
+    ASSERT_TRUE(waitUntil([&] { return contains(pelmo.statusText(), L"暂未转发"); }, 40s))
+        << win32::utf8FromWide(pelmo.statusText());
+    pelmo.terminate();
+    client.command({"balance", "5"});
+
+    ASSERT_TRUE(pelmo.start());
+    const std::vector<std::string> forward = {"sms", "13800138000", "(回复0#内容)买家甲:在吗"};
+    EXPECT_TRUE(client.waitForRecord(forward, 40s)) << win32::utf8FromWide(pelmo.statusText());
+    EXPECT_TRUE(contains(pelmo.statusText(), L"Pelmo上次没有正常退出"));
+    // Two more forwarding intervals: it does not go again.
+    Sleep(22000);
+    int sent = 0;
+    for (const auto& r : client.records()) sent += r == forward;
+    EXPECT_EQ(sent, 1) << win32::utf8FromWide(pelmo.statusText());
+}
+
 TEST(DesktopProgramTest, ForwardsThroughFetionAndTypesTheReplyBack) {
     DesktopProgram pelmo;
     pelmo.put("taobaoid", "店铺1");

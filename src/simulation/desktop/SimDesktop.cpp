@@ -137,6 +137,7 @@ bool SimDesktop::setText(WindowHandle control, std::string_view text) {
 
 void SimDesktop::postEnter(WindowHandle control) {
     if (impl_->find(control)) impl_->posted.push_back({Posted::Kind::Enter, control});
+    if (afterPostEnter) afterPostEnter(control);
 }
 
 void SimDesktop::postLeftClick(WindowHandle window, int x, int y) {

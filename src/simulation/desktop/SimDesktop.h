@@ -85,6 +85,10 @@ class SimDesktop : public platform::Desktop {
     // The simulated time of day as "HH:MM:SS".
     std::string clockText() const;
 
+    // Runs right after Enter was posted to a control (the post stands whatever it
+    // does): a driver ends the program here as a killed process would.
+    std::function<void(WindowHandle control)> afterPostEnter;
+
     // Counts Desktop calls, for tests and benchmarks.
     int snapshotCount() const;
     int documentCount() const;

@@ -18,6 +18,10 @@ constexpr auto kForwardInterval = 10000ms;
 constexpr auto kRelayInterval = 500ms;
 constexpr auto kMinuteInterval = 60000ms;
 
+// Thrown through a handler of the program at the moment a kill armed for its middle
+// comes: the program is gone from there on.
+struct Killed {};
+
 // The message of a status line "[date time]message".
 std::string_view withoutTimeStamp(std::string_view line) {
     if (line.empty() || line.front() != '[') return line;
@@ -37,6 +41,8 @@ HeadlessRunner::HeadlessRunner(std::function<void(const Line&)> output, Options 
       host_(world_.desktop(), folder_.path()),
       interpreter_(world_, {.application = [this] { return app_.get(); },
                             .start = [this] { start(); },
+                            .kill = [this](std::string_view during) { kill(during); },
+                            .launch = [this] { launch(); },
                             .run = {},
                             .answer = [this](bool yes) { host_.queueAnswer(yes); },
                             .storeBeforeStart =
@@ -103,7 +109,7 @@ std::optional<std::string> HeadlessRunner::perform(const json& event) {
     e.at = now();
     e.op = event["do"].get<std::string>();
     e.fields = event;
-    interpreter_.perform(e);
+    runProgram([this, &e] { interpreter_.perform(e); });
     desktop().pump();
     return std::nullopt;
 }
@@ -124,9 +130,9 @@ bool HeadlessRunner::runLoop(std::chrono::milliseconds t, std::deque<ScenarioEve
             ScenarioEvent event = std::move(userEvents->front());
             userEvents->pop_front();
             if (event.op == "end") return false;
-            interpreter_.perform(event);
+            runProgram([this, &event] { interpreter_.perform(event); });
         } else {
-            timers_.fireNext([this] { return now(); });
+            runProgram([this] { timers_.fireNext([this] { return now(); }); });
         }
         desktop().pump();
     }
@@ -150,11 +156,50 @@ void HeadlessRunner::finish() {
     emit({{"event", "counters"}, {"values", std::move(values)}});
 }
 
+void HeadlessRunner::runProgram(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const Killed&) {
+        endProgram();
+    }
+}
+
+void HeadlessRunner::kill(std::string_view during) {
+    if (!app_) {
+        notice("pelmo.kill: the program is not running");
+        return;
+    }
+    if (during.empty()) {
+        endProgram();
+        return;
+    }
+    const auto die = [this] {
+        desktop().afterPostEnter = nullptr;
+        host_.afterWait = nullptr;
+        throw Killed{};
+    };
+    if (during == "enter") {
+        desktop().afterPostEnter = [die](WindowHandle) { die(); };
+    } else {
+        host_.afterWait = die;
+    }
+}
+
+void HeadlessRunner::endProgram() {
+    desktop().afterPostEnter = nullptr;
+    host_.afterWait = nullptr;
+    // Its objects go without a word: whatever it had not written stays unwritten.
+    timers_ = TimerSchedule{};
+    app_.reset();
+    emit({{"event", "killed"}});
+}
+
 void HeadlessRunner::start() {
     if (app_) {
         notice("start: the program already runs; the second instance ends at once");
         return;
     }
+    if (std::exchange(started_, true)) emit({{"event", "launched"}});
     app_ = std::make_unique<shell::Application>(host_, desktop(), view_);
     // The timers start with the program, before its start-up.
     const auto started = now();
@@ -162,8 +207,10 @@ void HeadlessRunner::start() {
     timers_.add(kForwardInterval, started, [this] { app_->onForwardTimer(); });
     timers_.add(kRelayInterval, started, [this] { app_->onRelayTimer(); });
     timers_.add(kMinuteInterval, started, [this] { app_->onMinuteTimer(); });
-    app_->startUp();
-    app_->showStartUpNotices();
+    runProgram([this] {
+        app_->startUp();
+        app_->showStartUpNotices();
+    });
 }
 
 void HeadlessRunner::storeBeforeStart(const json& values) {

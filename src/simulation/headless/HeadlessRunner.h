@@ -30,6 +30,8 @@ namespace pelmo::sim {
 //   {"at":ms,"event":"phone","channel":"sms"|"fetion","text":...}   every text the phone gets
 //   {"at":ms,"event":"chat.sent","customer":...,"text":...}        every text a chat window sends
 //   {"at":ms,"event":"counters","values":{...}}       the twelve counters, at the end
+//   {"at":ms,"event":"killed"} / {"at":ms,"event":"launched"}   the program ended as a
+//                                                     killed process does / started again
 // "at" is virtual time in ms since the run began. The four timers fire at their
 // intervals in due-time order, one at a time; the desktop pumps between handlers.
 class HeadlessRunner {
@@ -63,6 +65,14 @@ class HeadlessRunner {
     void runUntil(std::chrono::milliseconds t);
     // Prints the counters line.
     void finish();
+    // Ends the program as a killed process does: nothing more of it runs, nothing more
+    // is written, its timers stop; the outside programs carry on. during: "" at once,
+    // "enter" right after it next posts Enter (in the middle of a handler: the text
+    // goes out, the record after it is never written), "wait" as it next waits.
+    void kill(std::string_view during = {});
+    // A fresh program over the same folder, as a person or Windows starts it again.
+    void launch() { start(); }
+    bool running() const { return app_ != nullptr; }
 
     std::chrono::milliseconds now() const { return world_.desktop().elapsed(); }
     SimDesktop& desktop() { return world_.desktop(); }
@@ -83,6 +93,10 @@ class HeadlessRunner {
     // once an "end" was taken.
     bool runLoop(std::chrono::milliseconds t, std::deque<ScenarioEvent>* userEvents);
     void advanceTo(std::chrono::milliseconds t);
+    // Runs one of the program's handlers or commands; a kill armed for its middle
+    // ends the program there.
+    void runProgram(const std::function<void()>& step);
+    void endProgram();
 
     std::function<void(const Line&)> output_;
     std::function<void(std::string_view)> notice_;
@@ -94,6 +108,7 @@ class HeadlessRunner {
     TimerSchedule timers_;
     ScenarioInterpreter interpreter_;
     bool finished_ = false;
+    bool started_ = false;
 };
 
 }  // namespace pelmo::sim

@@ -48,7 +48,10 @@ platform::CivilDate VirtualClockHost::localDate(Clock::time_point t) const {
     return {int(d.year()), int(unsigned(d.month())), int(unsigned(d.day()))};
 }
 
-void VirtualClockHost::wait(std::chrono::milliseconds duration) { desktop_.advance(duration); }
+void VirtualClockHost::wait(std::chrono::milliseconds duration) {
+    desktop_.advance(duration);
+    if (afterWait) afterWait();
+}
 
 platform::MessageAnswer VirtualClockHost::messageBox(std::string_view text,
                                                      platform::MessageButtons buttons) {

@@ -38,6 +38,9 @@ class VirtualClockHost : public platform::Host {
     void queueAnswer(bool yes) { answers_.queue(yes); }
     // Told of every message box, question, link and program the core asks for.
     std::function<void(std::string_view what)> onNotice;
+    // Runs once a wait has passed (the outside programs moved on meanwhile): a driver
+    // ends the program here as a killed process would.
+    std::function<void()> afterWait;
 
   private:
     SimDesktop& desktop_;

@@ -29,6 +29,11 @@ const std::vector<Op>& ops() {
     static const std::vector<Op> kOps = {
         {"settings", {{"values", Type::Object, true}}},
         {"start", {}},
+        // Pelmo ends at once as a killed process does (during "enter": right after it
+        // next posts Enter; "wait": as it next waits), and starts again over the same
+        // program folder while the outside programs carry on.
+        {"pelmo.kill", {{"during", Type::String, false}}},
+        {"pelmo.launch", {}},
         {"client.login",
          {{"phoneBound", Type::Bool, false},
           {"smsLeft", Type::Integer, false},
@@ -121,6 +126,12 @@ std::optional<std::string> checkEvent(const json& event) {
         const std::string button = event["button"].get<std::string>();
         if (std::find(kButtons.begin(), kButtons.end(), button) == kButtons.end()) {
             return "unknown button \"" + button + "\"";
+        }
+    }
+    if (op == "pelmo.kill") {
+        if (auto during = event.find("during");
+            during != event.end() && *during != "enter" && *during != "wait") {
+            return "\"during\" must be \"enter\" or \"wait\"";
         }
     }
     if (op == "settings") {

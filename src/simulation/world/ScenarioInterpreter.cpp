@@ -185,6 +185,16 @@ void ScenarioInterpreter::performUser(const ScenarioEvent& event) {
         if (program_.start) program_.start();
         return;
     }
+    if (op == "pelmo.kill" || op == "pelmo.launch") {
+        if (op == "pelmo.kill" && program_.kill) {
+            program_.kill(f.contains("during") ? f["during"].get<std::string>() : std::string());
+        } else if (op == "pelmo.launch" && program_.launch) {
+            program_.launch();
+        } else {
+            notice(event, "the program cannot be killed or started again here");
+        }
+        return;
+    }
     if (op == "answer") {
         if (program_.answer) program_.answer(field(f, "yes", true));
         return;

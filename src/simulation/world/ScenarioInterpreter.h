@@ -28,6 +28,12 @@ class ScenarioInterpreter {
         std::function<shell::Application*()> application;
         // "start".
         std::function<void()> start;
+        // "pelmo.kill": the program ends as a killed process does, at once or
+        // ("during") right after it next posts Enter or as it next waits;
+        // "pelmo.launch": a fresh program over the same folder. When empty, the driver
+        // cannot and the event is a notice.
+        std::function<void(std::string_view during)> kill;
+        std::function<void()> launch;
         // Runs one of the user's commands so that it never overlaps a timer handler;
         // when empty, at once.
         std::function<void(std::function<void()>)> run;

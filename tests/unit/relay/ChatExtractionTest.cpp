@@ -102,19 +102,42 @@ TEST_F(ChatExtractionTest, HistoryClearlyOlderThanTheWindowIsNotTakenUp) {
     EXPECT_EQ(record(2).lastMessage.msgId, "y1");
 }
 
-TEST_F(ChatExtractionTest, ALastSeenMessageGoneFromThePageGivesTheNewestOnly) {
+// A page shown anew (its ids changed and the last message taken is not on it) gives
+// what came after that message by the clock, not the conversation again.
+TEST_F(ChatExtractionTest, ALastSeenMessageGoneFromThePageGivesWhatCameAfterItByTheClock) {
     showChatPage(messageMarkup("buyer1", "(14:00)", "seen", "m1"));
     relayTick();
-    showChatPage(messageMarkup("buyer1", "(14:00)", "x", "n1") +
-                 messageMarkup("buyer1", "(14:01)", "y", "n2"));
+    showChatPage(messageMarkup("buyer1", "(13:58)", "older", "n0") +
+                 messageMarkup("buyer1", "(14:00)", "x", "n1") +
+                 messageMarkup("buyer1", "(14:01)", "y", "n2") +
+                 messageMarkup("buyer1", "(14:02)", "z", "n3"));
     takeStatus();
     relayTick();
-    EXPECT_THAT(takeStatus(), ElementsAre("buyer1(2010-5-6 14:01)说:y"));
-    EXPECT_EQ(record(0).pendingText, "seeny");
+    EXPECT_THAT(takeStatus(),
+                ElementsAre("buyer1(2010-5-6 14:01)说:y", "buyer1(2010-5-6 14:02)说:z"));
+    EXPECT_EQ(record(0).pendingText, "seenyz");
+}
+
+// Shown anew with the same messages under new ids, the page lines up by sender,
+// clock and text: nothing is taken twice.
+TEST_F(ChatExtractionTest, APageShownAnewWithNewIdsLinesUpByItsMessages) {
+    showChatPage(messageMarkup("buyer1", "(14:00)", "a", "m1") +
+                 messageMarkup("buyer1", "(14:01)", "b", "m2"));
+    relayTick();
+    takeStatus();
+    for (const std::string& after :
+         {std::string(), messageMarkup("buyer1", "(14:01)", "c", "n3")}) {
+        showChatPage(messageMarkup("buyer1", "(14:00)", "a", "n1") +
+                     messageMarkup("buyer1", "(14:01)", "b", "n2") + after);
+        relayTick();
+    }
+    EXPECT_THAT(takeStatus(), ElementsAre("buyer1(2010-5-6 14:01)说:c"));
+    EXPECT_EQ(record(0).pendingText, "abc");
 }
 
 TEST_F(ChatExtractionTest, FirstTickAfterStartUpQueuesNothingOfTheWindowsOpenAtStart) {
-    client.customerSays("buyer1", "before start");
+    client.customerSays("buyer3", "before start");
+    watchPass();
     MonitoringStarted(ctx);
     startupPass = true;
     // A chat that opened between the start and the first tick is new: it goes out.
@@ -126,12 +149,45 @@ TEST_F(ChatExtractionTest, FirstTickAfterStartUpQueuesNothingOfTheWindowsOpenAtS
     EXPECT_THAT(takeStatus(),
                 ElementsAre(EndsWith(")说:before start"), EndsWith(")说:since start")));
     EXPECT_EQ(counters.total.customerMsg, 2);
-    EXPECT_EQ(record(0).pendingText, "");
-    EXPECT_EQ(record(1).pendingText, "since start");
+    EXPECT_EQ(record(1).customerName, "buyer3");
+    EXPECT_EQ(record(1).pendingText, "");
+    EXPECT_EQ(record(2).pendingText, "since start");
 
-    client.customerSays("buyer1", "after");
+    client.customerSays("buyer3", "after");
     relayTick();
-    EXPECT_EQ(record(0).pendingText, "after");
+    EXPECT_EQ(record(1).pendingText, "after");
+}
+
+// A window whose page was read empty has nothing old on it: as monitoring starts, a
+// burst written there goes out whole, not only its newest message.
+TEST_F(ChatExtractionTest, AWindowSeenEmptyGivesABurstWhole) {
+    for (const bool readBeforeTheStart : {true, false}) {
+        const std::string customer = readBeforeTheStart ? "buyer1" : "buyer4";
+        if (!readBeforeTheStart) {
+            client.openChat(customer);
+            watchPass();
+        }
+        const std::size_t index = readBeforeTheStart ? 0 : 1;
+        MonitoringStarted(ctx);
+        startupPass = true;
+        relayTick();  // the window empty at start
+        for (const char* text : {"1", "2", "3"}) client.customerSays(customer, text);
+        relayTick();
+        EXPECT_EQ(record(index).pendingText, "123") << customer;
+    }
+}
+
+// The first message of a window seen empty counts however long after the window
+// opened it comes.
+TEST_F(ChatExtractionTest, AFirstMessageLongAfterAnEmptyWindowOpenedIsTakenUp) {
+    client.openChat("buyer2");
+    watchPass();
+    relayTick();
+    host.advance(25min);
+    desktop.advance(25min);
+    client.customerSays("buyer2", "late first");
+    relayTick();
+    EXPECT_EQ(record(1).pendingText, "late first");
 }
 
 TEST_F(ChatExtractionTest, OwnersOwnMessageIsShownAndRecordedButNeitherCountedNorFiltered) {

@@ -75,12 +75,13 @@ TEST_F(DiscoveryTest, ClosedChatIsDroppedAndTheOthersKeepOrderAndNumbers) {
     ASSERT_NE(model.chatByNumber(2), nullptr);
     EXPECT_EQ(model.chatByNumber(2)->customerName, "c");
 
-    // A reopened chat is a new one: numbers are never handed out twice in a run.
+    // A reopened chat keeps its customer's number for the day; a new customer gets one
+    // never given to another.
     client.openChat("b");
     client.openChat("d");
     watchPass();
     EXPECT_THAT(names(model), ElementsAre("a", "c", "b", "d"));
-    EXPECT_THAT(numbers(model), ElementsAre(0, 2, 3, 4));
+    EXPECT_THAT(numbers(model), ElementsAre(0, 2, 1, 3));
 }
 
 TEST_F(DiscoveryTest, TwoWindowsWithTheSameCustomerNameGetTwoRecords) {

@@ -8,7 +8,8 @@
 // every chat reply sent. Commands: "customer <name> <text>" (a customer writes;
 // opens the chat window when needed), "notice <name> <text>" (a bare text after the
 // newest message), "close <name>", "opensms", "closesms", "phone <number> <text>"
-// (an SMS from a phone shows in the SMS history), "hang <ms>", "quit". A chat page
+// (an SMS from a phone shows in the SMS history), "balance <n>" (the SMS window
+// shows n texts left), "hang <ms>", "quit". A chat page
 // can be shown afresh with the same conversation: "reload <name>" (a new document in
 // the same pane), "newpane <name>" (a new pane window in the old one's place),
 // "reshape <name>" (a new container in the same document); "disconnect <name>" cuts
@@ -125,6 +126,9 @@ class ChatClient {
             sms_ = nullptr;
         } else if (verb == L"phone" && w.size() > 2) {
             appendSmsHistory(w[1], w[2]);
+        } else if (verb == L"balance" && w.size() > 1) {
+            smsCount_ = std::stoi(w[1]);
+            if (smsLeft_) SetWindowTextW(smsLeft_, std::to_wstring(smsCount_).c_str());
         }
     }
 

@@ -175,6 +175,16 @@ bool DesktopProgram::start(const std::wstring& arguments) {
     return main_ && IsWindowVisible(main_);
 }
 
+void DesktopProgram::terminate() {
+    if (!process_.hProcess) return;
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, 5000);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+    process_ = {};
+    main_ = nullptr;
+}
+
 DWORD DesktopProgram::startSecondAndWait(DWORD limitMs) {
     bringDesktopUp();
     STARTUPINFOW startup{};

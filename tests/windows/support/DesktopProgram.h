@@ -45,6 +45,8 @@ class DesktopProgram {
     // when it has not ended within the limit.
     DWORD startSecondAndWait(DWORD limitMs);
     bool running() const;
+    // Ends it as the task manager does (TerminateProcess): nothing of it runs on.
+    void terminate();
     HWND main() const { return main_; }
     HANDLE process() const { return process_.hProcess; }
 

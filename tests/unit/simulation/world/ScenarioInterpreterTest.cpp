@@ -40,6 +40,8 @@ class ScenarioInterpreterTest : public ::testing::Test {
                  app = std::make_unique<shell::Application>(host, world.desktop(), view);
                  app->startUp();
              },
+         .kill = {},
+         .launch = {},
          .run =
              [this](std::function<void()> command) {
                  ++commands;

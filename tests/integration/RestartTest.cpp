@@ -1,0 +1,204 @@
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "RunnerFixture.h"
+
+// Pelmo killed and started again over the same folder while the chat client, Fetion
+// and the phone carry on: what reaches the phone and what is typed into the chats.
+namespace pelmo::sim {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using namespace std::chrono_literals;
+
+constexpr const char* kCrashStart = "Pelmo上次没有正常退出";
+
+class RestartTest : public test::RunnerFixture {
+  protected:
+    static std::string setup(int channel) {
+        return R"({"at":0,"do":"settings","values":{"taobaoid":"shop1","phonenumber":"13800000000","enabledogonstart":1,"fetionLocal":"My Shop","fetionRemote":"13800138000","smsplatform":)" +
+               std::to_string(channel) + R"(}}
+{"at":0,"do":"client.login"}
+{"at":0,"do":"fetion.login"}
+{"at":0,"do":"fetion.chat.open"}
+)";
+    }
+    void playWith(int channel, const std::string& events) {
+        play(setup(channel) + R"({"at":0,"do":"start"}
+)" + events);
+    }
+    // The forwards the phone got (notices left out).
+    std::vector<std::string> forwards() const {
+        std::vector<std::string> out;
+        for (const std::string& t : texts("phone"))
+            if (t.rfind("(回复", 0) == 0) out.push_back(t);
+        return out;
+    }
+    std::vector<std::string> sent() const {
+        std::vector<std::string> out;
+        for (const Line& l : lines)
+            if (l["event"] == "chat.sent")
+                out.push_back(l["customer"].get<std::string>() + ":" +
+                              l["text"].get<std::string>());
+        return out;
+    }
+    long statusCount(const std::string& part) const {
+        const auto all = texts("status");
+        return std::count_if(all.begin(), all.end(), [&](const std::string& s) {
+            return s.find(part) != std::string::npos;
+        });
+    }
+};
+
+TEST_F(RestartTest, TextsQueuedWhenKilledAndWhatCameMeanwhileGoOutOnceInOrder) {
+    for (int channel : {0, 1}) {
+        SCOPED_TRACE(channel);
+        lines.clear();
+        // Held by an empty balance (SMS) or a closed chat window (Fetion) when killed.
+        const std::string hold = channel == 0 ? R"({"at":1000,"do":"sms.balance","smsLeft":0})"
+                                              : R"({"at":1000,"do":"fetion.chat.close"})";
+        const std::string release = channel == 0 ? R"({"at":30000,"do":"sms.balance","smsLeft":5})"
+                                                 : R"({"at":30000,"do":"fetion.chat.open"})";
+        playWith(channel, hold + R"(
+{"at":6000,"do":"chat.say","customer":"buyer1","text":"a;"}
+{"at":12000,"do":"chat.say","customer":"buyer1","text":"b;"}
+{"at":25000,"do":"pelmo.kill"}
+)" + release + R"(
+{"at":40000,"do":"chat.say","customer":"buyer1","text":"c;"}
+{"at":41000,"do":"chat.say","customer":"buyer1","text":"d;"}
+{"at":60000,"do":"pelmo.launch"}
+{"at":120000,"do":"end"}
+)");
+        std::string got;
+        for (const std::string& f : forwards()) {
+            EXPECT_THAT(f, HasSubstr("(回复0#内容)buyer1:"));
+            got += f.substr(f.find(':') + 1);
+        }
+        EXPECT_EQ(got, "a;b;c;d;");
+        EXPECT_EQ(statusCount(kCrashStart), 1);
+    }
+}
+
+TEST_F(RestartTest, KilledBetweenEnterAndItsRecordNothingGoesTwice) {
+    // The forward at 10 s and the reply typed at about 25 s each die right after Enter.
+    playWith(0, R"({"at":6000,"do":"chat.say","customer":"buyer1","text":"a;"}
+{"at":8000,"do":"pelmo.kill","during":"enter"}
+{"at":15000,"do":"pelmo.launch"}
+{"at":23000,"do":"pelmo.kill","during":"enter"}
+{"at":24000,"do":"phone.sms","text":"0#好的"}
+{"at":40000,"do":"pelmo.launch"}
+{"at":45000,"do":"chat.say","customer":"buyer1","text":"b;"}
+{"at":100000,"do":"end"}
+)");
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;", "(回复0#内容)buyer1:b;"));
+    EXPECT_THAT(sent(), ElementsAre("buyer1:好的"));
+    EXPECT_EQ(statusCount(kCrashStart), 2);
+}
+
+TEST_F(RestartTest, ACustomerKeepsHisNumberAndNoOldReplyIsTypedAgain) {
+    playWith(0, R"({"at":6000,"do":"chat.say","customer":"buyer1","text":"a;"}
+{"at":25000,"do":"phone.sms","text":"0#first"}
+{"at":40000,"do":"pelmo.kill"}
+{"at":45000,"do":"chat.say","customer":"buyer2","text":"x;"}
+{"at":50000,"do":"phone.sms","text":"0#second"}
+{"at":70000,"do":"pelmo.launch"}
+{"at":90000,"do":"chat.close","customer":"buyer1"}
+{"at":100000,"do":"chat.say","customer":"buyer1","text":"again;"}
+{"at":150000,"do":"end"}
+)");
+    // buyer2 is new after the restart: he gets a number buyer1 never had.
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;", "(回复1#内容)buyer2:x;",
+                                        "(回复0#内容)buyer1:again;"));
+    // The reply written while Pelmo was down reaches buyer1; the one typed before is
+    // not typed again.
+    EXPECT_THAT(sent(), ElementsAre("buyer1:first", "buyer1:second"));
+}
+
+TEST_F(RestartTest, WithNoJournalYetOldHistoryRepliesAreNotTyped) {
+    // Yesterday's reply sits in the SMS history as Pelmo starts for the first time.
+    play(setup(0) + R"({"at":0,"do":"chat.say","customer":"buyer1","text":"yesterday;"}
+{"at":0,"do":"phone.sms","text":"0#old reply"}
+{"at":1000,"do":"start"}
+{"at":3000,"do":"chat.say","customer":"buyer1","text":"today;"}
+{"at":60000,"do":"end"}
+)");
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:today;"));
+    EXPECT_THAT(sent(), IsEmpty());
+    EXPECT_EQ(statusCount(kCrashStart), 0);
+}
+
+TEST_F(RestartTest, AnOrderlyEndIsNoCrashAndADamagedJournalIsKeptAside) {
+    makeRunner();
+    std::istringstream in(setup(0));
+    for (std::string line; std::getline(in, line);) {
+        ASSERT_EQ(runner->perform(nlohmann::json::parse(line)), std::nullopt);
+    }
+    std::filesystem::create_directories(runner->programFolder() / "db");
+    std::ofstream(runner->programFolder() / "db" / "relay.db") << "no database of ours";
+    ASSERT_EQ(runner->perform({{"do", "start"}}), std::nullopt);
+    EXPECT_EQ(statusCount("消息记录文件db/relay.db无法读取"), 1);
+    ASSERT_EQ(runner->perform({{"do", "chat.say"}, {"customer", "buyer1"}, {"text", "a;"}}),
+              std::nullopt);
+    runner->runUntil(30s);
+    runner->application()->endSession();
+    runner->kill();
+    runner->launch();
+    runner->runUntil(60s);
+    EXPECT_EQ(statusCount(kCrashStart), 0);
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;"));
+    bool keptAside = false;
+    for (const auto& e : std::filesystem::directory_iterator(runner->programFolder() / "db"))
+        keptAside |= e.path().filename().string().starts_with("relay.db.unreadable-");
+    EXPECT_TRUE(keptAside);
+}
+
+TEST_F(RestartTest, AJournalThatCannotBeWrittenIsToldOnceAndCatchesUpLater) {
+    makeRunner();
+    std::istringstream in(setup(0));
+    for (std::string line; std::getline(in, line);) {
+        ASSERT_EQ(runner->perform(nlohmann::json::parse(line)), std::nullopt);
+    }
+    ASSERT_EQ(runner->perform({{"do", "start"}}), std::nullopt);
+    const auto say = [this](const std::string& text) {
+        ASSERT_EQ(runner->perform({{"do", "chat.say"}, {"customer", "buyer1"}, {"text", text}}),
+                  std::nullopt);
+    };
+    say("a;");
+    runner->runUntil(20s);
+
+    // Another program holds the journal for a while.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((runner->programFolder() / "db" / "relay.db").string().c_str(), &other),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    say("b;");
+    runner->runUntil(40s);
+    say("c;");
+    ASSERT_EQ(runner->perform({{"do", "sms.balance"}, {"smsLeft", 0}}), std::nullopt);
+    runner->runUntil(60s);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    say("d;");
+    runner->runUntil(80s);
+
+    // What waited while the journal was held was written since: it survives a kill.
+    runner->kill();
+    ASSERT_EQ(runner->perform({{"do", "sms.balance"}, {"smsLeft", 5}}), std::nullopt);
+    runner->launch();
+    runner->runUntil(120s);
+    EXPECT_EQ(statusCount("消息记录写入失败"), 1);
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;", "(回复0#内容)buyer1:b;",
+                                        "(回复0#内容)buyer1:c;d;"));
+}
+
+}  // namespace
+}  // namespace pelmo::sim
