@@ -79,7 +79,7 @@ SendOutcome SendByFetion(RelayContext& ctx, std::string_view text) {
     if (!desktop.isWindow(box)) return notTaken(kFetionBoxDead);
     WaitUntilBoxTaken(ctx, box);
     if (model.fetionInputBox != box || !desktop.isWindow(box)) return notTaken(kFetionBoxDead);
-    return writeAndSend(ctx, box, FlattenLineBreaks(text), kFetionNotTaken);
+    return writeAndSend(ctx, box, text, kFetionNotTaken);
 }
 
 }  // namespace pelmo::relay

@@ -34,12 +34,11 @@ inline constexpr std::string_view kFetionNotTaken = "飞信聊天窗口未接收
 // recipient and posts Enter, unless no phone is bound, the SMS still allowed read 0,
 // or the box has gone. Waits (bounded) for the box to take the text before and after.
 SendOutcome SendBySms(RelayContext& ctx, std::string_view text);
-// The same through the Fetion chat window's input box; line breaks are flattened so
-// that a text we send can never forge an entry header of the Fetion history.
+// The same through the Fetion chat window's input box.
 SendOutcome SendByFetion(RelayContext& ctx, std::string_view text);
 
-// Line breaks (CR, LF, CR LF) replaced by one space each, so that text we send
-// can never forge an entry header in the Fetion history.
+// Line breaks (CR, LF, CR LF) replaced by one space each, so that text we send can
+// never forge a second forward to the phone nor an entry header in the Fetion history.
 std::string FlattenLineBreaks(std::string_view text);
 
 // The SMS still allowed as the first SMS window shows them; nullopt without one or
