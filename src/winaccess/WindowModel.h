@@ -58,6 +58,9 @@ struct WindowModel {
     WindowHandle fetionHistoryBox = kNoWindow;
     WindowHandle fetionMiddleBox = kNoWindow;
     WindowHandle fetionInputBox = kNoWindow;
+    // The Fetion windows that last fitted the chat with the phone together (sorted);
+    // none of them is used.
+    std::vector<WindowHandle> fetionChatsInDoubt;
     std::vector<ChatWindow> chatWindows;
     std::vector<SmsWindow> smsWindows;
     std::int32_t nextChatNumber = 0;
