@@ -365,6 +365,22 @@ INSTANTIATE_TEST_SUITE_P(
         FetionCase{"fetionfx.exe", "与 与 Bob 对话中 对话中", "Bob", false, false},
         FetionCase{"fetionfx.exe", "与 与 Bob 对话中 对话中", "与 Bob 对话中", false, true}));
 
+// The accounts are matched as the titles show them: a character the code page lacks
+// reads "?" in a title.
+TEST_F(DiscoveryTest, AccountsOutsideTheCodePageAreFoundInTheTitles) {
+    settings.taobaoid = "店铺😀";
+    settings.fetionremote = "Bob한";
+    sim::ChatClient shop{desktop, phone, "店铺😀"};
+    sim::Fetion fetion{desktop, phone, "local", "bob한"};
+    shop.login({});
+    shop.openChat("买家");
+    fetion.openChat();
+    watchPass();
+    EXPECT_EQ(model.mainWindow, shop.mainWindow());
+    EXPECT_THAT(names(model), ElementsAre("买家"));
+    EXPECT_EQ(model.fetionChatWindow, fetion.chatWindow());
+}
+
 // A contact may be named like the owner's phone account: of two chats that fit, either
 // may be his, so neither gets the forwards and the owner is told once.
 TEST_F(DiscoveryTest, TwoFetionChatsThatFitAreNeitherUsed) {
