@@ -67,19 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int pass = 0; pass < 3; ++pass) {
         ++model.scanPass;
         winaccess::ScanWindows(watch);
-        // The Fetion chat in use is the one Fetion window whose title fits, or none.
+        winaccess::SweepClosedWindows(watch);
+        // After the sweep, the Fetion chat in use is the one Fetion window whose title
+        // fits, or none.
+        const std::string remote = desktop.shownInTitle(settings.fetionremote);
         int fitting = 0;
         for (const auto window : desktop.topLevelWindows()) {
             if (desktop.windowProcessId(window) == fetion &&
-                winaccess::IsFetionChatTitle(desktop.windowTitle(window), settings.fetionremote))
+                winaccess::IsFetionChatTitle(desktop.windowTitle(window), remote))
                 ++fitting;
         }
         if (model.fetionChatWindow != platform::kNoWindow &&
             (fitting != 1 ||
-             !winaccess::IsFetionChatTitle(desktop.windowTitle(model.fetionChatWindow),
-                                           settings.fetionremote)))
+             !winaccess::IsFetionChatTitle(desktop.windowTitle(model.fetionChatWindow), remote)))
             std::abort();
-        winaccess::SweepClosedWindows(watch);
         // Every other window closes, then the titles change under the rest.
         for (std::size_t i = pass; i < windows.size(); i += 2) desktop.destroyWindow(windows[i]);
         for (std::size_t i = 0; i < windows.size(); ++i)
