@@ -63,8 +63,9 @@ struct CrowdedDesktop {
 
 // One snapshot for every window: what a per-window GetProcessName would cost.
 void ScanWindowsSnapshotPerWindow(WatchContext& ctx) {
+    std::vector<platform::WindowHandle> fetionChats;
     for (auto window : ctx.desktop.topLevelWindows()) {
-        winaccess::ClassifyTopWindow(ctx, window, ctx.desktop.processSnapshot());
+        winaccess::ClassifyTopWindow(ctx, window, ctx.desktop.processSnapshot(), fetionChats);
     }
 }
 

@@ -37,8 +37,12 @@ class Desktop {
 
     // Top-level windows in enumeration order.
     virtual std::vector<WindowHandle> topLevelWindows() = 0;
-    // The whole title; empty when the window has gone.
+    // The whole title, read through the system's ANSI code page: a character the code
+    // page lacks reads as what it shows in its place ("?"). Empty when the window has gone.
     virtual std::string windowTitle(WindowHandle window) = 0;
+    // A name (from a page or a setting) as a title holding it would read: names are
+    // compared with titles this way, never as they stand.
+    virtual std::string shownInTitle(std::string_view utf8) = 0;
     // Id of the process that owns the window; 0 when the window has gone.
     virtual std::uint32_t windowProcessId(WindowHandle window) = 0;
     // One snapshot of the running processes; empty when it cannot be taken.

@@ -51,8 +51,8 @@ SendOutcome SendBySms(RelayContext& ctx, std::string_view text,
 SendOutcome SendByFetion(RelayContext& ctx, std::string_view text,
                          const BeforeWriting& beforeWriting = {});
 
-// Line breaks (CR, LF, CR LF) replaced by one space each, so that text we send
-// can never forge an entry header in the Fetion history.
+// Line breaks (CR, LF, CR LF) replaced by one space each, so that text we send can
+// never forge a second forward to the phone nor an entry header in the Fetion history.
 std::string FlattenLineBreaks(std::string_view text);
 
 // The SMS still allowed as the first SMS window shows them; nullopt without one or

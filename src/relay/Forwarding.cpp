@@ -169,7 +169,9 @@ std::string ForwardedText(std::int32_t chatNumber, std::string_view customerName
     out += customerName;
     out += ':';
     out += text;
-    return out;
+    // One line on every channel: a customer's own line break could start a second,
+    // made-up forward under another chat's number and name.
+    return FlattenLineBreaks(out);
 }
 
 void ForwardQueue(RelayContext& ctx) {

@@ -9,7 +9,8 @@
 
 namespace pelmo::relay {
 
-// "(回复" + number + "#内容)" + name + ":" + text
+// "(回复" + number + "#内容)" + name + ":" + text, on one line: each line break in the
+// name or the text becomes a space.
 std::string ForwardedText(std::int32_t chatNumber, std::string_view customerName,
                           std::string_view text);
 

@@ -115,7 +115,11 @@ bool takeUp(RelayContext& ctx, ChatRecord& r, const PageMessage& fresh) {
     TakeAnchor(ctx, r, m, change);
     // Only the customer's messages are counted, judged and queued; the owner's own
     // messages are shown and remembered.
-    if (!SameCustomer(m.sender, r.customerName)) {
+    // The name comes from the window's title, the sender from the page: compared as
+    // the title would show the sender, or a character the code page lacks would make
+    // every customer message pass for the shop's.
+    auto& desktop = ctx.watch.desktop;
+    if (!SameCustomer(desktop.shownInTitle(m.sender), desktop.shownInTitle(r.customerName))) {
         confirmReply(ctx, r, m, change);
         Commit(ctx, std::move(change));
         return true;
@@ -131,7 +135,7 @@ bool takeUp(RelayContext& ctx, ChatRecord& r, const PageMessage& fresh) {
                 Commit(ctx, std::move(change));
                 return false;
             }
-            if (IsOfflineNoticeAd(*noticeText, r.customerName)) {
+            if (IsOfflineNoticeAd(desktop.shownInTitle(*noticeText), r.customerName)) {
                 ctx.watch.showStatus("上条消息为离线消息，疑似广告，过滤掉！");
                 ctx.counters.countFilteredAd();
                 caught = "离线消息";

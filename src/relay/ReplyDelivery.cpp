@@ -16,7 +16,8 @@ bool stillTheChat(RelayContext& ctx, const winaccess::ChatWindow& chat) {
     auto& desktop = ctx.watch.desktop;
     if (!desktop.isWindow(chat.window) || !desktop.isWindow(chat.inputBox)) return false;
     return winaccess::CustomerNameFromTitle(desktop.windowTitle(chat.window),
-                                            ctx.watch.settings.taobaoid) == chat.customerName;
+                                            desktop.shownInTitle(ctx.watch.settings.taobaoid)) ==
+           chat.customerName;
 }
 
 // The reply's row, as taken.

@@ -172,9 +172,11 @@ std::optional<FetionEntry> CutFetionEntry(std::string_view entry) {
 }
 
 bool IsOwnerFetionHeader(std::string_view header, std::string_view fetionremote) {
-    std::string prefix(fetionremote);
-    prefix += ' ';
-    return text::startsWithNoCase(header, prefix);
+    // The whole account and then the time: a prefix alone would take the local
+    // account's own entries for the phone's when one account name starts with the other.
+    if (header.ends_with("\r\n")) header.remove_suffix(2);
+    const std::string account(fetionremote);
+    return IsFetionHeaderLine(header, std::span<const std::string>(&account, 1));
 }
 
 }  // namespace pelmo::relay

@@ -60,8 +60,9 @@ struct FetionEntry {
 };
 std::optional<FetionEntry> CutFetionEntry(std::string_view entry);
 
-// Whether a Fetion entry header was written by the phone's account: it begins, in
-// any letter case, with the account and one space.
+// Whether a Fetion entry header (its CR LF allowed) was written by the phone's
+// account: the whole account in any letter case, one space and the entry's time, as
+// IsFetionHeaderLine judges it. An empty account is nobody.
 bool IsOwnerFetionHeader(std::string_view header, std::string_view fetionremote);
 
 }  // namespace pelmo::relay

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "winaccess/WatchContext.h"
@@ -10,12 +11,20 @@
 namespace pelmo::winaccess {
 
 // One look at every top-level window: records and announces the chat client's
-// and Fetion's windows (one process snapshot for the whole pass).
+// and Fetion's windows (one process snapshot for the whole pass). The Fetion chat
+// window is the one Fetion window whose title fits; when several fit, none is used
+// and the status box says so once for each new set of them.
 void ScanWindows(WatchContext& ctx);
-// The step for one top-level window. A window that has gone reads as an empty title
-// with no process and matches nothing.
+// The step for one top-level window; a Fetion window whose title fits the chat with
+// the phone's account is added to fetionChats for the pass to settle. A window that
+// has gone reads as an empty title with no process and matches nothing.
 void ClassifyTopWindow(WatchContext& ctx, WindowHandle window,
-                       const platform::ProcessSnapshot& processes);
+                       const platform::ProcessSnapshot& processes,
+                       std::vector<WindowHandle>& fetionChats);
+// Whether a Fetion window title is the chat with that account, by its whole shape
+// "与 <account> 对话中" (the account in any letter case): a contact whose name only
+// holds the account ("Bob 2" for "Bob") is not it. An empty account fits nothing.
+bool IsFetionChatTitle(std::string_view title, std::string_view remote);
 // Executable name of the process in the snapshot; empty for id 0 or an id the snapshot
 // does not hold.
 std::string GetProcessName(const platform::ProcessSnapshot& processes, std::uint32_t processId);

@@ -72,6 +72,9 @@ struct WindowModel {
     WindowHandle fetionHistoryBox = kNoWindow;
     WindowHandle fetionMiddleBox = kNoWindow;
     WindowHandle fetionInputBox = kNoWindow;
+    // The Fetion windows that last fitted the chat with the phone together (sorted);
+    // none of them is used.
+    std::vector<WindowHandle> fetionChatsInDoubt;
     std::vector<ChatWindow> chatWindows;
     std::vector<SmsWindow> smsWindows;
     // The numbers given to customers for the day (number to customer): a customer

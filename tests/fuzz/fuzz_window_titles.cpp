@@ -1,6 +1,7 @@
 // Window titles as customers and Fetion contacts can shape them: the title parsing
 // on its own, and whole watch passes over a simulated desktop whose chat client and
-// Fetion windows carry the titles, opening and closing between passes.
+// Fetion windows carry the titles, opening and closing between passes; the Fetion chat
+// in use must be the one Fetion window whose title fits.
 //
 // Input: lines. The first three are the shop's account, the local and the remote
 // Fetion account; each further line is a window title, of the chat client when it
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto pid = line.starts_with('a') ? client : line.starts_with('f') ? fetion : other;
         (void)winaccess::CustomerNameFromTitle(title, settings.taobaoid);
         (void)winaccess::ClientTitleShapes(title, settings.taobaoid);
+        (void)winaccess::IsFetionChatTitle(title, settings.fetionremote);
         const auto window = desktop.createWindow(pid, "StandardFrame", title);
         // Some with the controls that tell the SMS window and the main window apart.
         if (i % 3 == 0) desktop.createWindow(pid, "ComboBoxComponent", "", window);
@@ -66,6 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++model.scanPass;
         winaccess::ScanWindows(watch);
         winaccess::SweepClosedWindows(watch);
+        // After the sweep, the Fetion chat in use is the one Fetion window whose title
+        // fits, or none.
+        const std::string remote = desktop.shownInTitle(settings.fetionremote);
+        int fitting = 0;
+        for (const auto window : desktop.topLevelWindows()) {
+            if (desktop.windowProcessId(window) == fetion &&
+                winaccess::IsFetionChatTitle(desktop.windowTitle(window), remote))
+                ++fitting;
+        }
+        if (model.fetionChatWindow != platform::kNoWindow &&
+            (fitting != 1 ||
+             !winaccess::IsFetionChatTitle(desktop.windowTitle(model.fetionChatWindow), remote)))
+            std::abort();
         // Every other window closes, then the titles change under the rest.
         for (std::size_t i = pass; i < windows.size(); i += 2) desktop.destroyWindow(windows[i]);
         for (std::size_t i = 0; i < windows.size(); ++i)

@@ -90,6 +90,11 @@ std::string WinDesktop::windowTitle(WindowHandle window) {
     return utf8FromAnsi(buffer);
 }
 
+std::string WinDesktop::shownInTitle(std::string_view utf8) {
+    // The way GetWindowTextA takes a title: through the code page and back.
+    return utf8FromAnsi(ansiFromUtf8(utf8));
+}
+
 std::uint32_t WinDesktop::windowProcessId(WindowHandle window) {
     DWORD pid = 0;
     if (window == platform::kNoWindow || !GetWindowThreadProcessId(toHwnd(window), &pid)) return 0;

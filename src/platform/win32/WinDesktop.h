@@ -37,6 +37,7 @@ class WinDesktop final : public platform::Desktop {
 
     std::vector<platform::WindowHandle> topLevelWindows() override;
     std::string windowTitle(platform::WindowHandle window) override;
+    std::string shownInTitle(std::string_view utf8) override;
     std::uint32_t windowProcessId(platform::WindowHandle window) override;
     // One Toolhelp snapshot of the running processes; empty when it cannot be taken.
     platform::ProcessSnapshot processSnapshot() override;

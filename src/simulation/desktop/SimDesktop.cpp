@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Text.h"
+#include "simulation/desktop/CodePage936.h"
 
 namespace pelmo::sim {
 
@@ -44,6 +45,8 @@ struct Posted {
 }  // namespace
 
 struct SimDesktop::Impl {
+    // Titles are read as Windows with code page 936 reads them.
+    CodePage936 codePage;
     std::unordered_map<std::uint32_t, std::string> processes;
     std::unordered_map<WindowHandle, Window> windows;
     std::vector<WindowHandle> topLevel;
@@ -96,8 +99,10 @@ std::vector<WindowHandle> SimDesktop::topLevelWindows() { return impl_->topLevel
 
 std::string SimDesktop::windowTitle(WindowHandle window) {
     Window* w = impl_->find(window);
-    return w ? w->text : std::string();
+    return w ? impl_->codePage.shown(w->text) : std::string();
 }
+
+std::string SimDesktop::shownInTitle(std::string_view utf8) { return impl_->codePage.shown(utf8); }
 
 std::uint32_t SimDesktop::windowProcessId(WindowHandle window) {
     Window* w = impl_->find(window);
@@ -125,7 +130,10 @@ int SimDesktop::textLength(WindowHandle control) {
     return w ? w->textUnits : 0;
 }
 
-std::string SimDesktop::text(WindowHandle control) { return windowTitle(control); }
+std::string SimDesktop::text(WindowHandle control) {
+    Window* w = impl_->find(control);
+    return w ? w->text : std::string();
+}
 
 bool SimDesktop::setText(WindowHandle control, std::string_view text) {
     Window* w = impl_->find(control);

@@ -29,6 +29,7 @@ class SimDesktop : public platform::Desktop {
     // --- Desktop -----------------------------------------------------------
     std::vector<WindowHandle> topLevelWindows() override;
     std::string windowTitle(WindowHandle window) override;
+    std::string shownInTitle(std::string_view utf8) override;
     std::uint32_t windowProcessId(WindowHandle window) override;
     platform::ProcessSnapshot processSnapshot() override;
     std::vector<WindowHandle> descendants(WindowHandle window) override;

@@ -260,6 +260,33 @@ TEST_F(ChatExtractionTest, SenderMatchesTheCustomerInAnyLetterCaseAndWhiteSpace)
     EXPECT_EQ(counters.total.customerMsg, 2);
 }
 
+// A title reads a character the code page lacks as "?" (GBK has "ā" but no Hangul and
+// no emoji), while the page keeps it: the page's names are taken as the title shows them.
+TEST_F(ChatExtractionTest, NamesOutsideTheCodePageAreStillTheCustomers) {
+    settings.filterofflinemsg = 1;
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {{"김민준", "???"}, {"Ann😀", "Ann??"}, {"Chloé ą", "Chloé ?"}, {"lǚ ā", "lǚ ā"}};
+    std::size_t index = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.openChat(c.name);
+        watchPass();
+        ASSERT_EQ(model.chatWindows.size(), index + 1);
+        EXPECT_EQ(chat(index).customerName, c.shown);
+        client.customerSays(c.name, "hi");
+        client.ownerSays(c.name, "ok");
+        relayTick();
+        client.customerSays(c.name, "ad", /*offline=*/true);
+        relayTick();
+        EXPECT_EQ(record(index).pendingText, "hi");
+        ++index;
+    }
+    EXPECT_EQ(counters.total.customerMsg, 8);
+    EXPECT_EQ(counters.total.filteredAd, 4);
+}
+
 TEST_F(ChatExtractionTest, AnUnreadableNewestMessageEndsTheStepEveryTick) {
     showChatPage(messageMarkup("buyer1", "(14:00)", "seen", "m1"));
     relayTick();

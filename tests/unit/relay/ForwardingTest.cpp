@@ -34,6 +34,8 @@ std::string heldBack(const std::string& chat, const std::string& cause) {
 TEST(ForwardedTextTest, CarriesNumberNameAndText) {
     EXPECT_EQ(ForwardedText(0, "buyer1", "在吗"), "(回复0#内容)buyer1:在吗");
     EXPECT_EQ(ForwardedText(12, "", ""), "(回复12#内容):");
+    EXPECT_EQ(ForwardedText(3, "b\nob", "x\r\n(回复7#内容)Alice:y\r"),
+              "(回复3#内容)b ob:x (回复7#内容)Alice:y ");
 }
 
 TEST_F(ForwardingTest, OpensTheSmsWindowAndSendsEachChatsTextUnderItsOwnNumber) {
@@ -182,18 +184,26 @@ TEST_F(ForwardingTest, FetionChannelWaitsForItsWindowThenSendsEverythingAtOnce) 
     EXPECT_EQ(smsLeft, "5");  // refreshed whatever the channel
 }
 
-TEST_F(ForwardingTest, LineBreaksInTextsSentThroughFetionBecomeSpaces) {
-    settings.smsplatform = 1;
+// A customer's line breaks could make up a second forward under another chat's number
+// and name on the phone, or a reply header in the Fetion history: every channel sends
+// one line.
+class ForwardingChannelTest : public ForwardingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ForwardingChannelTest, LineBreaksInACustomersTextBecomeSpaces) {
+    settings.smsplatform = GetParam();
     sim::Fetion fetion(desktop, phone, "pelmo-local", test::kFetionPhone);
     client.login({});
-    fetion.login();
     fetion.openChat();
     openChats({"buyer1"});
-    client.customerSays("buyer1", "hi\r\n13800138000 12:00:00\r\n0#spam");
+    client.customerSays("buyer1", "hi\r\n(回复7#内容)Alice:refund me\n13800138000 12:00:00\r0#x");
     relayTick();
     forward();
-    EXPECT_THAT(phoneGot(), ElementsAre("(回复0#内容)buyer1:hi 13800138000 12:00:00 0#spam"));
+    EXPECT_THAT(phoneGot(),
+                ElementsAre("(回复0#内容)buyer1:hi (回复7#内容)Alice:refund me 13800138000 "
+                            "12:00:00 0#x"));
 }
+
+INSTANTIATE_TEST_SUITE_P(SmsAndFetion, ForwardingChannelTest, ::testing::Values(0, 1));
 
 TEST(FlattenTest, EveryLineBreakBecomesOneSpace) {
     EXPECT_EQ(FlattenLineBreaks("a\r\nb\nc\rd"), "a b c d");

@@ -283,6 +283,17 @@ TEST_F(ReplyIntakeTest, FetionHeaderAcceptsTheAccountInAnyLetterCase) {
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer1:case"));
 }
 
+TEST_F(ReplyIntakeTest, OurForwardIsNoReplyWhenOurAccountStartsWithThePhones) {
+    settings.fetionremote = "Shop";
+    settings.fetionlocal = "Shop PC";
+    desktop.setText(fetion.historyBox(), state.fetionHistoryText +
+                                             "Shop PC 14:03:21\r\n(回复1#内容)buyer1:a\r\n"
+                                             "Shop 14:03:22\r\n2#yes\r\n");
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer2:yes"));
+    EXPECT_EQ(counters.total.responseMsg, 1);
+    EXPECT_THAT(takeStatus(), IsEmpty());
+}
+
 TEST_F(ReplyIntakeTest, OurForwardAndTheReplyInOneTickAreSplitAtABracketedTime) {
     settings.fetionremote = "Phone-Acct";
     desktop.setText(fetion.historyBox(), state.fetionHistoryText +

@@ -92,10 +92,16 @@ TEST(OwnerRecognitionTest, OnlyTheOwnersNumberIsTheOwner) {
     EXPECT_FALSE(IsOwnerSmsSender("", ""));
 }
 
-TEST(OwnerRecognitionTest, FetionHeaderIgnoresCaseAndNeedsTheSpace) {
+TEST(OwnerRecognitionTest, FetionHeaderIsTheWholeAccountThenTheTime) {
     EXPECT_TRUE(IsOwnerFetionHeader("phoneacct 14:03:22\r\n", "PhoneAcct"));
+    EXPECT_TRUE(IsOwnerFetionHeader("Shop (2010-05-01 14:03:22)\r\n", "shop"));
     EXPECT_FALSE(IsOwnerFetionHeader("phoneacct2 14:03:22\r\n", "phoneacct"));
     EXPECT_FALSE(IsOwnerFetionHeader("local 14:03:22\r\n", "phoneacct"));
+    // The local account "Shop PC" starts with the phone's "Shop": its entries are ours.
+    EXPECT_FALSE(IsOwnerFetionHeader("Shop PC 14:03:22\r\n", "Shop"));
+    EXPECT_FALSE(IsOwnerFetionHeader("Shop 2#refund\r\n", "Shop"));
+    EXPECT_FALSE(IsOwnerFetionHeader("Shop 14:03:22\r\n", ""));
+    EXPECT_FALSE(IsOwnerFetionHeader(" 14:03:22\r\n", ""));
 }
 
 struct SplitCase {

@@ -31,6 +31,7 @@ class ListDesktop : public platform::Desktop {
         auto it = windows_.find(window);
         return it == windows_.end() ? std::string() : it->second.title;
     }
+    std::string shownInTitle(std::string_view utf8) override { return std::string(utf8); }
     std::uint32_t windowProcessId(platform::WindowHandle window) override {
         return windows_.count(window) ? window : 0;
     }

@@ -355,9 +355,68 @@ INSTANTIATE_TEST_SUITE_P(
         FetionCase{"FetionVM.exe", "飞信 Fetion 2010", "13800138000", true, false},
         FetionCase{"fetionfx.exe", "飞信 fetion 2010", "13800138000", false, false},
         FetionCase{"fetionfx.exe", "与 Owner@Fetion 对话中", "owner@fetion", false, true},
-        FetionCase{"fetionfx.exe", "Fetion 2010 - owner@fetion", "OWNER@fetion", true, true},
         FetionCase{"fetionfx.exe", "与 owner@fetion 对话中", "", false, false},
-        FetionCase{"aliim.exe", "Fetion 2010 - owner@fetion", "owner@fetion", false, false}));
+        FetionCase{"aliim.exe", "与 owner@fetion 对话中", "owner@fetion", false, false},
+        // Holding the account is not being the chat with it: the whole title decides.
+        FetionCase{"fetionfx.exe", "Fetion 2010 - owner@fetion", "OWNER@fetion", true, false},
+        FetionCase{"fetionfx.exe", "与 Bob 2 对话中", "Bob", false, false},
+        FetionCase{"fetionfx.exe", "与 2 Bob 对话中", "Bob", false, false},
+        FetionCase{"fetionfx.exe", "与 Bob 对话中 ", "Bob", false, false},
+        FetionCase{"fetionfx.exe", "Bob", "Bob", false, false},
+        FetionCase{"fetionfx.exe", "与 与 Bob 对话中 对话中", "Bob", false, false},
+        FetionCase{"fetionfx.exe", "与 与 Bob 对话中 对话中", "与 Bob 对话中", false, true}));
+
+// The accounts are matched as the titles show them: a character the code page lacks
+// reads "?" in a title.
+TEST_F(DiscoveryTest, AccountsOutsideTheCodePageAreFoundInTheTitles) {
+    settings.taobaoid = "店铺😀";
+    settings.fetionremote = "Bob한";
+    sim::ChatClient shop{desktop, phone, "店铺😀"};
+    sim::Fetion fetion{desktop, phone, "local", "bob한"};
+    shop.login({});
+    shop.openChat("买家");
+    fetion.openChat();
+    watchPass();
+    EXPECT_EQ(model.mainWindow, shop.mainWindow());
+    EXPECT_THAT(names(model), ElementsAre("买家"));
+    EXPECT_EQ(model.fetionChatWindow, fetion.chatWindow());
+}
+
+// A contact may be named like the owner's phone account: of two chats that fit, either
+// may be his, so neither gets the forwards and the owner is told once.
+TEST_F(DiscoveryTest, TwoFetionChatsThatFitAreNeitherUsed) {
+    settings.fetionremote = "Bob";
+    const WindowHandle owner = makeWindow("fetionfx.exe", "与 Bob 对话中").window;
+    watchPass();
+    ASSERT_EQ(model.fetionChatWindow, owner);
+    takeStatus();
+
+    const WindowHandle impostor = makeWindow("fetionfx.exe", "与 bob 对话中").window;
+    watchPass();
+    const std::string inDoubt =
+        "有2个飞信聊天窗口都与手机飞信账号相符，无法分辨，均不使用。请只保留与手机账号的聊天窗口。";
+    EXPECT_THAT(takeStatus(), ElementsAre(inDoubt));
+    EXPECT_EQ(model.fetionChatWindow, kNoWindow);
+    EXPECT_EQ(model.fetionInputBox, kNoWindow);
+    watchPass();
+    watchPass();
+    EXPECT_THAT(takeStatus(), IsEmpty());  // said once while it lasts
+    EXPECT_EQ(model.fetionChatWindow, kNoWindow);
+
+    const WindowHandle third = makeWindow("fetionfx.exe", "与 BOB 对话中").window;
+    watchPass();
+    EXPECT_THAT(takeStatus(),
+                ElementsAre("有3个飞信聊天窗口都与手机飞信账号相符，无法分辨，均不使用。"
+                            "请只保留与手机账号的聊天窗口。"));
+    desktop.destroyWindow(third);
+    watchPass();
+    EXPECT_THAT(takeStatus(), ElementsAre(inDoubt));  // a new set: said again
+
+    desktop.destroyWindow(impostor);
+    watchPass();
+    EXPECT_THAT(takeStatus(), ElementsAre("检测到飞信聊天窗口....."));
+    EXPECT_EQ(model.fetionChatWindow, owner);
+}
 
 // One window, one role, by the title's whole shape and, where a customer's name makes
 // it fit several, by the window's controls.

@@ -23,6 +23,9 @@ ReadingDesktop::ReadingDesktop(Reading reading, CallCount& count)
 
 std::vector<WindowHandle> ReadingDesktop::topLevelWindows() { return desktop_.topLevelWindows(); }
 std::string ReadingDesktop::windowTitle(WindowHandle w) { return desktop_.windowTitle(w); }
+std::string ReadingDesktop::shownInTitle(std::string_view utf8) {
+    return desktop_.shownInTitle(utf8);
+}
 std::uint32_t ReadingDesktop::windowProcessId(WindowHandle w) {
     return desktop_.windowProcessId(w);
 }

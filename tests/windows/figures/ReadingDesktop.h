@@ -20,6 +20,7 @@ class ReadingDesktop final : public platform::Desktop {
 
     std::vector<platform::WindowHandle> topLevelWindows() override;
     std::string windowTitle(platform::WindowHandle window) override;
+    std::string shownInTitle(std::string_view utf8) override;
     std::uint32_t windowProcessId(platform::WindowHandle window) override;
     platform::ProcessSnapshot processSnapshot() override;
     std::vector<platform::WindowHandle> descendants(platform::WindowHandle window) override;

@@ -28,6 +28,27 @@ TEST_F(SimDesktopTest, ChildrenAreEnumeratedDepthFirstInCreationOrder) {
     EXPECT_EQ(desktop.snapshotCount(), 1);
 }
 
+// As Windows with code page 936 reads a title: each UTF-16 unit of a character GBK
+// lacks shows as "?"; a control's text is kept whole.
+TEST_F(SimDesktopTest, TitlesReadThroughCodePage936) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"买家 ā é ǚ €", "买家 ā é ǚ €"},
+                 {"김 ą ë", "? ? ?"},
+                 {"a😀b", "a??b"},
+                 {"x\xFFy\xE4\xB9", "x?y??"},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WindowHandle w = desktop.createWindow(pid, "Top", c.text);
+        EXPECT_EQ(desktop.windowTitle(w), c.shown);
+        EXPECT_EQ(desktop.shownInTitle(c.text), c.shown);
+        EXPECT_EQ(desktop.shownInTitle(c.shown), c.shown);
+        EXPECT_EQ(desktop.text(w), c.text);
+    }
+}
+
 TEST_F(SimDesktopTest, ClosedWindowAnswersEmptyEverywhere) {
     WindowHandle top = desktop.createWindow(pid, "Top", "title");
     WindowHandle child = desktop.createWindow(pid, "Internet Explorer_Server", "", top);
