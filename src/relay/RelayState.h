@@ -16,10 +16,21 @@ namespace pelmo::relay {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
+// The channel a reply from the phone came by, and an answer to the owner goes back by.
+enum class ReplyChannel { Sms, Fetion };
+
 // A reply typed into a chat and not yet seen on its page.
 struct AwaitedReply {
     std::string text;
     int ticksLeft = 0;
+    ReplyChannel from = ReplyChannel::Sms;
+};
+
+// A short answer to the owner's phone about a reply that did not reach its chat.
+struct OwnerAnswer {
+    ReplyChannel channel = ReplyChannel::Sms;
+    std::string text;
+    TimePoint queuedAt{};
 };
 
 // What the relay keeps for one chat, from the first reading of its page until the
@@ -100,6 +111,9 @@ struct RelayState {
     // Remembers an entry taken up (the oldest are forgotten); false when it was already.
     // Only a window found anew is checked against them: the same text can come twice.
     bool takeFetionEntry(const std::string& entry);
+
+    // Answers to the owner waiting for the next forwarding step, oldest first.
+    std::vector<OwnerAnswer> ownerAnswers;
 
     // Whether the owner has the Fetion chat window shown (the main window's button).
     bool fetionChatShown = false;

@@ -86,23 +86,17 @@ std::vector<PageMessage> newSmsMessages(PageMessage newest, bool withDate, const
     return std::move(c.fresh);
 }
 
-void dropNoReply(RelayContext& ctx, std::string_view text) {
-    ctx.watch.showStatus("手机回复没有有效的聊天编号（格式：编号#内容），未送出：" +
-                         std::string(text));
-}
-
 void takeUpSmsMessage(RelayContext& ctx, SmsRecord& record, const winaccess::ChatMessage& m) {
     record.lastMessage = m;
     ctx.state.smsHistoryLastId = m.msgId;
     ctx.watch.showStatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
     // Only the owner's phone writes replies; our own forwards are in the history too.
     if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber)) return;
-    ctx.counters.countReply();
     if (ctx.startupPass) return;
     if (auto reply = ParseSmsReply(m.msgText)) {
-        DeliverReply(ctx, *reply);
+        DeliverReply(ctx, *reply, ReplyChannel::Sms);
     } else {
-        dropNoReply(ctx, m.msgText);
+        RefuseUnnumberedReply(ctx, m.msgText, ReplyChannel::Sms);
     }
 }
 
@@ -113,11 +107,10 @@ void takeUpFetionEntry(RelayContext& ctx, const std::string& entryText, bool sho
     // A reopened window may show entries taken up from the window before.
     if (!ctx.state.takeFetionEntry(entryText) && shownAgain) return;
     if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote)) return;
-    ctx.counters.countReply();
     if (auto reply = ParseFetionReply(entry->body)) {
-        DeliverReply(ctx, *reply);
+        DeliverReply(ctx, *reply, ReplyChannel::Fetion);
     } else {
-        dropNoReply(ctx, entry->body);
+        RefuseUnnumberedReply(ctx, entry->body, ReplyChannel::Fetion);
     }
 }
 

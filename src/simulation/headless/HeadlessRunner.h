@@ -65,6 +65,8 @@ class HeadlessRunner {
     void finish();
 
     std::chrono::milliseconds now() const { return world_.desktop().elapsed(); }
+    // When the last relay tick began (pages are read at its start); 0 before the first.
+    std::chrono::milliseconds lastRelayTick() const { return lastRelayTick_; }
     SimDesktop& desktop() { return world_.desktop(); }
     Phone& phone() { return world_.phone(); }
     SimWorld& world() { return world_; }
@@ -94,6 +96,7 @@ class HeadlessRunner {
     TimerSchedule timers_;
     ScenarioInterpreter interpreter_;
     bool finished_ = false;
+    std::chrono::milliseconds lastRelayTick_{0};
 };
 
 }  // namespace pelmo::sim
