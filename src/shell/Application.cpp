@@ -285,12 +285,21 @@ AccountForm Application::accountForm() {
     form.qqlocal = store_.ReadConfig(keys::qqlocal.propertyType, "qqlocal");
     form.qqremote = store_.ReadConfig(keys::qqremote.propertyType, "qqremote");
     form.notifyOwner = settings_.notifyowner == 1;
+    form.answerRefusedReplies = settings_.replynotice == 1;
+    form.startAtLogon = host_.startsAtLogon();
     return form;
 }
 
 SettingsOutcome Application::saveAccountForm(const AccountForm& form) {
     if (auto refusal = checkAccountForm(form)) return {*refusal, {}, {}};
-    return changeSettings(accountFormChange(form));
+    SettingsOutcome outcome = changeSettings(accountFormChange(form));
+    // The system's switch follows only a save that went through.
+    if (!outcome.ok() || !form.startAtLogon) return outcome;
+    const std::optional<bool> now = host_.startsAtLogon();
+    if (now && *now != *form.startAtLogon && !host_.setStartsAtLogon(*form.startAtLogon)) {
+        outcome.unsaved.push_back(kStartAtLogonCaption);
+    }
+    return outcome;
 }
 
 AdFilterForm Application::adFilterForm() const {
