@@ -115,6 +115,7 @@ void Application::showStartUpNotices() {
 void Application::onWatchTimer() {
     rollOverCounters();
     watchPass();
+    if (monitoring_) winaccess::NoteMissingClient(watch_);
 }
 
 void Application::onForwardTimer() {
@@ -158,6 +159,11 @@ void Application::setMonitoring(bool on, std::string_view ellipsis) {
     view_.setButtonCaption(Button::Monitoring, caption);
     view_.showMonitoringState(state);
     showStatus(std::string(state) + std::string(ellipsis));
+    // After the start's own line, not before it; said again at every start.
+    if (on) {
+        model_.clientAbsenceSaid = false;
+        winaccess::NoteMissingClient(watch_);
+    }
 }
 
 Application::Loaded Application::loadValue(const SettingKey& key) {

@@ -21,6 +21,9 @@ void ClassifyTopWindow(WatchContext& ctx, WindowHandle window,
 std::string GetProcessName(const platform::ProcessSnapshot& processes, std::uint32_t processId);
 // Drops and announces what the last scan did not see.
 void SweepClosedWindows(WatchContext& ctx);
+// Says once that the chat client's main window is not on the desktop (the owner
+// would otherwise wait for chats that never come); again only after it was seen.
+void NoteMissingClient(WatchContext& ctx);
 // The customer's name from a chat window title "<name> - <account>": the text before
 // "- <account>" less the one character (the space) in front of its hyphen, so
 // "tb-buyer - shop1" gives "tb-buyer"; the "- <account>" is the one that ends the
