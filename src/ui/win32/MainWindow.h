@@ -112,6 +112,8 @@ class MainWindow : public SkinnedWindow, public shell::MainView {
     // Shows a message box once the current handler has ended, so the relay goes on
     // while it is open; in front of from (a dialog) when given.
     void tellLater(std::string text, HWND from = nullptr);
+    // Opens the settings dialog as its menu entry does.
+    void openSettings() { runCommand(forms::MenuCommand::Settings); }
     shell::Application* application() const { return app_; }
     HFONT font() const { return font_.get(); }
     PopupMenus& menus() { return *menus_; }
