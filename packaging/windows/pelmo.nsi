@@ -7,6 +7,12 @@
 ; The uninstaller asks before it removes db/ (the owner's settings and counts).
 ; Silent (/S) it keeps db/; "/REMOVEDB" removes it and "/KEEPDB" keeps it without
 ; asking.
+;
+; The folder is the owner's choice and may hold anything: the setup installs only
+; into an empty folder or one that holds Pelmo (its program, or the settings an
+; uninstall kept), and setup and uninstall remove only files Pelmo puts there, by
+; name. Silent, a setup refused the folder ends with exit code 3 and touches
+; nothing.
 
 !if "${ARCH}" == "x64"
   Target amd64-unicode
@@ -20,6 +26,39 @@
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Pelmo"
 !define MAIN_CLASS "Pelmo_Form1"
+
+; Every file of a skin folder, for the macro Action (Style, File): what the setup
+; puts there is exactly what the uninstaller takes away.
+!macro ForEachFileOfStyle Action Style
+  !insertmacro ${Action} ${Style} "Settings.ini"
+  !insertmacro ${Action} ${Style} "img_Caption_Left.bmp"
+  !insertmacro ${Action} ${Style} "img_Caption_Center.bmp"
+  !insertmacro ${Action} ${Style} "img_Caption_Right.bmp"
+  !insertmacro ${Action} ${Style} "img_Borders.bmp"
+  !insertmacro ${Action} ${Style} "img_Button_Close.gif"
+  !insertmacro ${Action} ${Style} "img_Button_Restore.gif"
+  !insertmacro ${Action} ${Style} "img_Button_Maximize.gif"
+  !insertmacro ${Action} ${Style} "img_Button_Minimize.gif"
+  !insertmacro ${Action} ${Style} "img_Buttons.bmp"
+  !insertmacro ${Action} ${Style} "img_Panel.bmp"
+  !insertmacro ${Action} ${Style} "img_ProgressBar.bmp"
+  !insertmacro ${Action} ${Style} "img_ListObject.bmp"
+  !insertmacro ${Action} ${Style} "img_ChannelBar.bmp"
+  !insertmacro ${Action} ${Style} "img_ToolbarBtns.bmp"
+!macroend
+!macro ForEachSkinFile Action
+  !insertmacro ForEachFileOfStyle ${Action} Titanium
+  !insertmacro ForEachFileOfStyle ${Action} Blue
+  !insertmacro ForEachFileOfStyle ${Action} BoilerRoom
+  !insertmacro ForEachFileOfStyle ${Action} Valentine
+!macroend
+!macro InstallSkinFile Style File
+  SetOutPath "$INSTDIR\Skins\${Style}"
+  File "${STAGE}/Skins/${Style}/${File}"
+!macroend
+!macro RemoveSkinFile Style File
+  Delete "$INSTDIR\Skins\${Style}\${File}"
+!macroend
 
 Name "Pelmo"
 OutFile "${OUTFILE}"
@@ -41,6 +80,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Pelmo"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectoryPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\pelmo.exe"
@@ -54,6 +94,8 @@ LangString Running ${LANG_SIMPCHINESE} "Pelmo 正在运行。请先退出 Pelmo 
 LangString Running ${LANG_ENGLISH} "Pelmo is running. Exit Pelmo first (“Exit” in its tray icon's menu), then click Retry."
 LangString AskRemoveDb ${LANG_SIMPCHINESE} "是否同时删除 Pelmo 的设置和统计数据 (db 文件夹)？$\r$\n$\r$\n选“否”则保留，重新安装后可继续使用。"
 LangString AskRemoveDb ${LANG_ENGLISH} "Also remove Pelmo's settings and counts (the db folder)?$\r$\n$\r$\nChoose No to keep them for a later installation."
+LangString FolderTaken ${LANG_SIMPCHINESE} "文件夹 $INSTDIR 中已有其他文件，Pelmo 只能安装到空文件夹或原有的 Pelmo 文件夹中。请另选一个文件夹。"
+LangString FolderTaken ${LANG_ENGLISH} "The folder $INSTDIR holds other files. Pelmo installs only into an empty folder or one that holds Pelmo. Please choose another folder."
 LangString HelpLink ${LANG_SIMPCHINESE} "Pelmo 帮助"
 LangString HelpLink ${LANG_ENGLISH} "Pelmo Help"
 LangString UninstallLink ${LANG_SIMPCHINESE} "卸载 Pelmo"
@@ -79,8 +121,35 @@ LangString UninstallLink ${LANG_ENGLISH} "Uninstall Pelmo"
 !insertmacro WaitUntilPelmoEnded ""
 !insertmacro WaitUntilPelmoEnded "un."
 
+; $0: 1 when $INSTDIR may take Pelmo (missing, empty, or holding Pelmo), else 0.
+Function FolderTakesPelmo
+  StrCpy $0 1
+  ${DirState} "$INSTDIR" $1
+  ${If} $1 == 1
+  ${AndIfNot} ${FileExists} "$INSTDIR\pelmo.exe"
+  ${AndIfNot} ${FileExists} "$INSTDIR\db\config.db"
+    StrCpy $0 0
+  ${EndIf}
+FunctionEnd
+
+Function LeaveDirectoryPage
+  Call FolderTakesPelmo
+  ${If} $0 == 0
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderTaken)"
+    Abort
+  ${EndIf}
+FunctionEnd
+
 Function .onInit
   Call WaitUntilPelmoEnded
+  ; Silent, there is no folder page to choose again on.
+  ${If} ${Silent}
+    Call FolderTakesPelmo
+    ${If} $0 == 0
+      SetErrorLevel 3
+      Quit
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
 Section "Pelmo"
@@ -91,9 +160,8 @@ Section "Pelmo"
   File "${STAGE}/pelmo-console.exe"
   File "${STAGE}/help.chm"
   File "${STAGE}/readme.txt"
-  ; A skin folder of an older version is replaced whole.
-  RMDir /r "$INSTDIR\Skins"
-  File /r "${STAGE}/Skins"
+  !insertmacro ForEachSkinFile InstallSkinFile
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$SMPROGRAMS\Pelmo"
@@ -129,22 +197,33 @@ Section "Uninstall"
   ${Else}
     ${GetOptions} $CMDLINE "/KEEPDB" $0
     ${If} ${Errors}
-    ${AndIf} ${FileExists} "$INSTDIR\db\*.*"
+    ${AndIf} ${FileExists} "$INSTDIR\db\config.db"
       ${If} ${Cmd} `MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "$(AskRemoveDb)" /SD IDNO IDYES`
         StrCpy $1 remove
       ${EndIf}
     ${EndIf}
   ${EndIf}
-  ; Only what the setup put here, and the log: the folder may hold other files.
+  ; Only what the setup put here and the files Pelmo writes, each by name; a folder
+  ; goes only when nothing else is left in it.
   Delete "$INSTDIR\pelmo.exe"
   Delete "$INSTDIR\pelmo-console.exe"
   Delete "$INSTDIR\help.chm"
   Delete "$INSTDIR\readme.txt"
-  RMDir /r "$INSTDIR\Skins"
-  RMDir /r "$INSTDIR\log"
+  !insertmacro ForEachSkinFile RemoveSkinFile
+  RMDir "$INSTDIR\Skins\Titanium"
+  RMDir "$INSTDIR\Skins\Blue"
+  RMDir "$INSTDIR\Skins\BoilerRoom"
+  RMDir "$INSTDIR\Skins\Valentine"
+  RMDir "$INSTDIR\Skins"
+  Delete "$INSTDIR\log\log.txt"
+  RMDir "$INSTDIR\log"
 
   ${If} $1 == remove
-    RMDir /r "$INSTDIR\db"
+    Delete "$INSTDIR\db\config.db"
+    Delete "$INSTDIR\db\config.db-journal"
+    Delete "$INSTDIR\db\config.db-wal"
+    Delete "$INSTDIR\db\config.db-shm"
+    RMDir "$INSTDIR\db"
   ${EndIf}
 
   Delete "$INSTDIR\uninstall.exe"

@@ -28,28 +28,46 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 // and table rows start and end lines, table cells are separated by a tab.
 class TextRenderer {
   public:
-    void render(const Node& node) {
-        if (node.kind == Node::Kind::Text) {
-            renderText(node.text);
-            return;
+    // Walks the subtree with a stack of its own: outside pages may nest deeper than
+    // the thread's stack would allow for a recursive walk.
+    void render(const Node& top) {
+        struct Frame {
+            const Node* node;
+            std::size_t next;
+            bool block;
+            bool outerPreformatted;
+        };
+        std::vector<Frame> open;
+        const auto enter = [&](const Node& node) {
+            if (node.kind == Node::Kind::Text) {
+                renderText(node.text);
+                return;
+            }
+            if (isOneOf(kHiddenTags, node.tag)) return;
+            if (node.tag == "br") {
+                flushBreakOnly();
+                out_ += "\r\n";
+                pending_ = Separator::None;
+                return;
+            }
+            const bool block = isOneOf(kBlockTags, node.tag) || isOneOf(kRowTags, node.tag);
+            const bool cell = node.tag == "td" || node.tag == "th";
+            if (block) request(Separator::Break);
+            if (cell && node.indexInParent > 0) request(Separator::Tab);
+            open.push_back({&node, 0, block, preformatted_});
+            preformatted_ = preformatted_ || node.tag == "pre" || node.tag == "textarea";
+        };
+        enter(top);
+        while (!open.empty()) {
+            Frame& frame = open.back();
+            if (frame.next < frame.node->children.size()) {
+                enter(*frame.node->children[frame.next++]);
+                continue;
+            }
+            preformatted_ = frame.outerPreformatted;
+            if (frame.block) request(Separator::Break);
+            open.pop_back();
         }
-        if (isOneOf(kHiddenTags, node.tag)) return;
-        if (node.tag == "br") {
-            flushBreakOnly();
-            out_ += "\r\n";
-            pending_ = Separator::None;
-            return;
-        }
-        const bool block = isOneOf(kBlockTags, node.tag) || isOneOf(kRowTags, node.tag);
-        const bool cell = node.tag == "td" || node.tag == "th";
-        if (block) request(Separator::Break);
-        if (cell && node.indexInParent > 0) request(Separator::Tab);
-        const bool keepSpace = preformatted_ || node.tag == "pre" || node.tag == "textarea";
-        const bool outer = preformatted_;
-        preformatted_ = keepSpace;
-        for (const auto& child : node.children) render(*child);
-        preformatted_ = outer;
-        if (block) request(Separator::Break);
     }
 
     std::string take() { return std::move(out_); }
@@ -108,11 +126,20 @@ class TextRenderer {
     bool preformatted_ = false;
 };
 
+// Every element below node in document order, without recursion.
 void collectElements(const Node& node, std::vector<platform::HtmlNodePtr>& out) {
-    for (const auto& child : node.children) {
-        if (child->kind != Node::Kind::Element) continue;
-        out.push_back(child->handle());
-        collectElements(*child, out);
+    std::vector<const Node*> pending;
+    const auto pushChildren = [&pending](const Node& parent) {
+        for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+            if ((*it)->kind == Node::Kind::Element) pending.push_back(it->get());
+        }
+    };
+    pushChildren(node);
+    while (!pending.empty()) {
+        const Node* element = pending.back();
+        pending.pop_back();
+        out.push_back(element->handle());
+        pushChildren(*element);
     }
 }
 
@@ -124,6 +151,17 @@ std::vector<std::size_t> pathOf(const Node& node) {
 }
 
 }  // namespace
+
+Node::~Node() {
+    // Taken apart without recursion, however deep the page nests.
+    std::vector<std::unique_ptr<Node>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->children) pending.push_back(std::move(child));
+        node->children.clear();
+    }
+}
 
 platform::HtmlNodePtr Node::handle() const {
     return platform::HtmlNodePtr(page.shared_from_this(), this);
@@ -174,6 +212,10 @@ std::optional<std::string> Node::tagName() const {
 
 std::optional<std::string> Node::innerText() const {
     if (kind != Kind::Element) return std::nullopt;
+    return renderedText();
+}
+
+std::string Node::renderedText() const {
     TextRenderer renderer;
     for (const auto& child : children) renderer.render(*child);
     return renderer.take();

@@ -21,6 +21,9 @@ class Node final : public platform::HtmlNode {
     enum class Kind { Document, Element, Text };
 
     Node(HtmlPage::Impl& owner, Kind nodeKind) : page(owner), kind(nodeKind) {}
+    ~Node() override;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
 
     platform::HtmlNodePtr lastChild() const override;
     platform::HtmlNodePtr previousSibling() const override;
@@ -38,6 +41,8 @@ class Node final : public platform::HtmlNode {
     const std::string* findAttribute(std::string_view lowerName) const;
     // Every descendant element in document order.
     std::vector<platform::HtmlNodePtr> allElements() const;
+    // The children's text as the browser control renders it (innerText).
+    std::string renderedText() const;
     // A pointer to this node that keeps the whole page alive.
     platform::HtmlNodePtr handle() const;
 
@@ -71,9 +76,11 @@ struct HtmlPage::Impl : std::enable_shared_from_this<HtmlPage::Impl> {
     Impl& operator=(const Impl&) = delete;
 
     // Converts a gumbo node's children (passed as void* to keep gumbo out of this
-    // header) and appends them under parent.
-    void convertChildren(const void* gumboNode, Node& parent);
-    void indexId(const Node& element);
+    // header) and appends them under parent, without recursion. Appended says the
+    // nodes join a page already built, where they may come before elements of the
+    // same id.
+    void convertChildren(const void* gumboNode, Node& parent, bool appended);
+    void indexId(const Node& element, bool appended);
     bool appendFragment(Node& parent, std::string_view markup);
 
     Node root;

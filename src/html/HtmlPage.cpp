@@ -3,8 +3,11 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "html/HtmlNodeTree.h"
 
@@ -31,12 +34,54 @@ std::string tagNameOf(const GumboElement& element) {
     return raw.empty() ? std::string("unknown") : lowerAscii(raw);
 }
 
-GumboOptions parseOptions() {
-    GumboOptions options = kGumboDefaultOptions;
-    // Broken pages would otherwise keep one record per error for nothing.
-    options.max_errors = 0;
-    return options;
-}
+// Gumbo's memory for one parse, given back all at once when the parse is done with:
+// gumbo frees its tree node by node, recursing into each child, which a deeply
+// nested page from outside would take past the thread's stack.
+class ParseArena {
+  public:
+    ParseArena() = default;
+    ParseArena(const ParseArena&) = delete;
+    ParseArena& operator=(const ParseArena&) = delete;
+
+    GumboOptions options() {
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = &allocate;
+        options.deallocator = &release;
+        options.userdata = this;
+        // Broken pages would otherwise keep one record per error for nothing.
+        options.max_errors = 0;
+        return options;
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+    static void* allocate(void* self, std::size_t size) {
+        return static_cast<ParseArena*>(self)->take(size);
+    }
+    // What gumbo frees along the way stays until the arena goes.
+    static void release(void*, void*) {}
+
+    void* take(std::size_t size) {
+        size = (std::max<std::size_t>(size, 1) + kAlign - 1) / kAlign * kAlign;
+        if (size > kBlock / 4) {
+            large_.push_back(std::make_unique<std::byte[]>(size));
+            return large_.back().get();
+        }
+        if (blocks_.empty() || used_ + size > kBlock) {
+            blocks_.push_back(std::make_unique<std::byte[]>(kBlock));
+            used_ = 0;
+        }
+        void* p = blocks_.back().get() + used_;
+        used_ += size;
+        return p;
+    }
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::vector<std::unique_ptr<std::byte[]>> large_;
+    std::size_t used_ = 0;
+};
 
 const GumboVector* childrenOf(const GumboNode* node) {
     switch (node->type) {
@@ -52,12 +97,24 @@ const GumboVector* childrenOf(const GumboNode* node) {
 
 }  // namespace
 
-void HtmlPage::Impl::convertChildren(const void* gumboNode, Node& parent) {
-    const auto* node = static_cast<const GumboNode*>(gumboNode);
-    const GumboVector* children = childrenOf(node);
-    if (!children) return;
-    for (unsigned i = 0; i < children->length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(children->data[i]);
+void HtmlPage::Impl::convertChildren(const void* gumboNode, Node& parent, bool appended) {
+    // An explicit stack: outside pages may nest deeper than the thread's stack allows.
+    struct Frame {
+        const GumboVector* children;
+        unsigned next;
+        Node* parent;
+    };
+    std::vector<Frame> open;
+    if (const GumboVector* top = childrenOf(static_cast<const GumboNode*>(gumboNode)))
+        open.push_back({top, 0, &parent});
+    while (!open.empty()) {
+        Frame& frame = open.back();
+        if (frame.next == frame.children->length) {
+            open.pop_back();
+            continue;
+        }
+        const auto* child = static_cast<const GumboNode*>(frame.children->data[frame.next++]);
+        Node& under = *frame.parent;
         switch (child->type) {
             case GUMBO_NODE_ELEMENT:
             case GUMBO_NODE_TEMPLATE: {
@@ -68,16 +125,17 @@ void HtmlPage::Impl::convertChildren(const void* gumboNode, Node& parent) {
                     const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[a]);
                     element->attributes.emplace_back(lowerAscii(attribute->name), attribute->value);
                 }
-                Node& added = parent.append(std::move(element));
-                indexId(added);
-                convertChildren(child, added);
+                Node& added = under.append(std::move(element));
+                indexId(added, appended);
+                if (const GumboVector* children = childrenOf(child))
+                    open.push_back({children, 0, &added});
                 break;
             }
             case GUMBO_NODE_TEXT:
             case GUMBO_NODE_CDATA: {
                 auto text = std::make_unique<Node>(*this, Node::Kind::Text);
                 text->text = child->v.text.text;
-                parent.append(std::move(text));
+                under.append(std::move(text));
                 break;
             }
             default:
@@ -87,12 +145,13 @@ void HtmlPage::Impl::convertChildren(const void* gumboNode, Node& parent) {
     }
 }
 
-void HtmlPage::Impl::indexId(const Node& element) {
+void HtmlPage::Impl::indexId(const Node& element, bool appended) {
     const std::string* id = element.findAttribute("id");
     if (!id || id->empty()) return;
     auto [it, inserted] = ids.try_emplace(*id, &element);
-    // Appended nodes may sit before a same-id element further down the page.
-    if (!inserted && precedesInDocument(element, *it->second)) it->second = &element;
+    // A page parsed whole comes in document order: the first one stays. Appended
+    // nodes may sit before a same-id element further down the page.
+    if (!inserted && appended && precedesInDocument(element, *it->second)) it->second = &element;
 }
 
 HtmlPage::HtmlPage() : impl_(std::make_shared<Impl>()) {}
@@ -100,12 +159,10 @@ HtmlPage::~HtmlPage() = default;
 
 std::unique_ptr<HtmlPage> HtmlPage::fromString(std::string_view html) {
     auto page = std::make_unique<HtmlPage>();
-    const GumboOptions options = parseOptions();
+    ParseArena arena;
+    const GumboOptions options = arena.options();
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-    if (output) {
-        page->impl_->convertChildren(output->document, page->impl_->root);
-        gumbo_destroy_output(&options, output);
-    }
+    if (output) page->impl_->convertChildren(output->document, page->impl_->root, false);
     return page;
 }
 
@@ -133,16 +190,18 @@ bool HtmlPage::appendFragmentTo(const platform::HtmlNodePtr& parent, std::string
 }
 
 bool HtmlPage::Impl::appendFragment(Node& parent, std::string_view html) {
-    GumboOptions options = parseOptions();
+    ParseArena arena;
+    GumboOptions options = arena.options();
     const GumboTag context = gumbo_tag_enum(parent.tag.c_str());
     options.fragment_context = context == GUMBO_TAG_UNKNOWN ? GUMBO_TAG_DIV : context;
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     if (!output) return false;
     // A fragment parse puts the fragment's nodes under a synthetic root element.
-    if (output->root) convertChildren(output->root, parent);
-    gumbo_destroy_output(&options, output);
+    if (output->root) convertChildren(output->root, parent, true);
     return true;
 }
+
+std::string HtmlPage::text() const { return impl_->root.renderedText(); }
 
 platform::HtmlDocumentPtr HtmlPage::document() const { return std::make_shared<Document>(impl_); }
 

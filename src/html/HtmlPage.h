@@ -33,6 +33,10 @@ class HtmlPage {
     // when the node is not an element of this page.
     bool appendFragmentTo(const platform::HtmlNodePtr& parent, std::string_view html);
 
+    // The text of the whole page as the browser control shows it: what the root
+    // element's innerText gives.
+    std::string text() const;
+
     // The document surface; shares the page, so it stays valid and live.
     platform::HtmlDocumentPtr document() const;
 

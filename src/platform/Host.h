@@ -50,7 +50,9 @@ class Host {
     // not be started.
     virtual bool openUrl(std::string_view address) = 0;
     // Starts a program with arguments in a normal window; false when it could not be
-    // started.
+    // started. A bare file name ("notepad.exe") names one of the system's own
+    // programs: it is taken from the system's folders only, never found by a search
+    // that could reach the current folder or the program's own.
     virtual bool runProgram(std::string_view program, const std::vector<std::string>& args) = 0;
 
     // The folder the program runs from (db/, log/ and Skins/ live beside it).

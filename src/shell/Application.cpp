@@ -26,10 +26,6 @@ constexpr std::string_view kCaptionOff = "启用Pelmo监视";
 constexpr std::string_view kBigTextOn = "Pelmo已启动监视";
 constexpr std::string_view kBigTextOff = "Pelmo已停止监视";
 
-std::string readSetting(store::ConfigStore& store, const SettingKey& key) {
-    return store.ReadConfig(key.propertyType, key.read);
-}
-
 bool sameKey(const SettingKey& a, const SettingKey& b) {
     return a.propertyType == b.propertyType && platform::text::equalsNoCase(a.written, b.written);
 }
@@ -57,6 +53,8 @@ platform::CivilDate parseDate(const std::string& text) {
 
 struct Application::Loaded {
     SettingValue value;
+    // Set when the store could not be read: the value is unknown, not missing.
+    std::optional<store::StoreError> readError;
     // Missing or unusable: the key's whenMissing applies.
     bool missing() const { return value.state != SettingValue::Usable; }
 };
@@ -167,7 +165,12 @@ void Application::setMonitoring(bool on, std::string_view ellipsis) {
 }
 
 Application::Loaded Application::loadValue(const SettingKey& key) {
-    Loaded loaded{readSettingValue(key, readSetting(store_, key))};
+    const store::StoredRead read = store_.readValue(key.propertyType, key.read);
+    if (read.error) {
+        noteReadFailure(*read.error);
+        return {{}, read.error};
+    }
+    Loaded loaded{readSettingValue(key, read.value.value_or(std::string())), std::nullopt};
     if (loaded.value.state == SettingValue::Unusable &&
         reportedValues_.emplace(std::string(key.written), loaded.value.text).second) {
         showStatus("设置\"" + settingCaption(key) + "\"的存储值\"" + loaded.value.text +
@@ -177,10 +180,19 @@ Application::Loaded Application::loadValue(const SettingKey& key) {
 }
 
 void Application::loadSettings() {
-    bool phoneMissing = false;
+    std::optional<bool> phoneMissing;
+    // A store that failed one read is not asked again in this load: each read would
+    // wait for a lock as long as the first, and what is not read keeps its running
+    // value.
+    bool unreadable = false;
     for (const SettingKey& key : store::allSettingKeys()) {
         if (!key.text && !key.number) continue;  // held elsewhere
+        if (unreadable) continue;
         const Loaded loaded = loadValue(key);
+        if (loaded.readError) {
+            unreadable = true;
+            continue;
+        }
         if (sameKey(key, keys::phonenumber)) phoneMissing = loaded.missing();
         if (!loaded.missing()) {
             applySettingValue(settings_, key, loaded.value);
@@ -189,15 +201,12 @@ void Application::loadSettings() {
         }
     }
     if (settings_.taobaoid.empty()) showStatus("请设置淘宝账号！");
-    if (phoneMissing) showStatus("请设置绑定手机号码！");
+    if (phoneMissing.value_or(settings_.phonenumber.empty())) showStatus("请设置绑定手机号码！");
     showSettings();
 
     // Later reloads (after the settings dialog saves) would otherwise roll back
     // the counts made in memory since the last save.
-    if (!countersLoaded_) {
-        countersLoaded_ = true;
-        loadCounters();
-    }
+    if (!countersLoaded_ && !unreadable) loadCounters();
 }
 
 void Application::showSettings() {
@@ -211,26 +220,50 @@ void Application::showSettings() {
     view_.setWriteLogChecked(settings_.writelog == 1);
 }
 
-void Application::loadCounters() {
+std::optional<store::StoreError> Application::loadCounters() {
+    store::UsageCounters stored;
+    std::vector<std::pair<const store::CounterKey*, std::string>> unusable;
+    std::optional<store::StoreError> failure;
+    const auto read = [&](const SettingKey& key) {
+        if (failure) return std::string();  // not asked again once it failed
+        store::StoredRead r = store_.readValue(key.propertyType, key.read);
+        if (r.error) failure = r.error;
+        return r.value.value_or(std::string());
+    };
     for (const auto& c : store::counterKeys()) {
-        const std::string stored = readSetting(store_, c.key);
-        const SettingValue value = readSettingValue(c.key, stored);
-        std::int32_t& counter = (counters_.*c.group).*c.field;
+        const std::string text = read(c.key);
+        const SettingValue value = readSettingValue(c.key, text);
         if (value.state == SettingValue::Usable) {
-            counter = value.number;
+            (stored.*c.group).*c.field = value.number;
         } else if (value.state == SettingValue::Unusable) {
-            showStatus("统计数据" + std::string(c.key.read) + "的存储值\"" + stored +
-                       "\"无效，将以" + std::to_string(counter) + "重新计数。");
+            unusable.emplace_back(&c, text);
         }
     }
-    counters_.todayDate = parseDate(readSetting(store_, keys::todaydate));
-    counters_.curmonthDate = parseDate(readSetting(store_, keys::curmonthdate));
+    stored.todayDate = parseDate(read(keys::todaydate));
+    stored.curmonthDate = parseDate(read(keys::curmonthdate));
+    if (failure) {
+        noteReadFailure(*failure);
+        return failure;
+    }
+
+    // Everything was read: the stored counts, and on top of them what was counted
+    // while they could not be read.
     rollOverCounters();
+    stored.rollOver(host_.localDate(host_.now()));
+    stored.add(counters_);
+    counters_ = stored;
+    countersLoaded_ = true;
+    for (const auto& [c, text] : unusable) {
+        showStatus("统计数据" + std::string(c->key.read) + "的存储值\"" + text + "\"无效，将以" +
+                   std::to_string((counters_.*c->group).*c->field) + "重新计数。");
+    }
+    return std::nullopt;
 }
 
 void Application::applyStartSwitch() {
     const Loaded loaded = loadValue(keys::enabledogonstart);
     if (loaded.missing()) return;
+    monitorOnStart_ = loaded.value.number == 1;
     setMonitoring(loaded.value.number == 1, "...");
 }
 
@@ -265,6 +298,8 @@ SettingsOutcome Application::changeSettings(const SettingsChange& change) {
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
         applySettingValue(settings_, change.entries[i].key, values[i]);
+        if (sameKey(change.entries[i].key, keys::enabledogonstart))
+            monitorOnStart_ = values[i].number == 1;
     }
     if (change.reload) {
         loadSettings();
@@ -280,16 +315,30 @@ AccountForm Application::accountForm() {
     form.taobaoid = settings_.taobaoid;
     form.iconOption = settings_.SMSPosx == 55 ? 0 : 1;
     form.phonenumber = settings_.phonenumber;
-    const SettingValue dog =
-        readSettingValue(keys::enabledogonstart, readSetting(store_, keys::enabledogonstart));
-    if (dog.state == SettingValue::Usable) form.monitorOnStart = dog.number == 1;
+    // A value the store cannot give now opens as it runs, so that saving the
+    // dialog does not write blanks over it.
+    const Loaded dog = loadValue(keys::enabledogonstart);
+    if (dog.readError) {
+        form.monitorOnStart = monitorOnStart_;
+    } else if (!dog.missing()) {
+        form.monitorOnStart = dog.value.number == 1;
+    }
     // A channel outside 0..2 opens as the SMS channel.
     form.channel = settings_.smsplatform >= 0 && settings_.smsplatform <= 2 ? settings_.channel()
                                                                             : store::Channel::Sms;
-    form.fetionlocal = store_.ReadConfig(keys::fetionlocal.propertyType, "fetionlocal");
-    form.fetionremote = store_.ReadConfig(keys::fetionremote.propertyType, "fetionremote");
-    form.qqlocal = store_.ReadConfig(keys::qqlocal.propertyType, "qqlocal");
-    form.qqremote = store_.ReadConfig(keys::qqremote.propertyType, "qqremote");
+    bool unreadable = dog.readError.has_value();  // then not asked again
+    const auto stored = [&](const SettingKey& key, const char* read, const std::string& running) {
+        if (unreadable) return running;
+        const store::StoredRead r = store_.readValue(key.propertyType, read);
+        if (!r.error) return r.value.value_or(std::string());
+        noteReadFailure(*r.error);
+        unreadable = true;
+        return running;
+    };
+    form.fetionlocal = stored(keys::fetionlocal, "fetionlocal", settings_.fetionlocal);
+    form.fetionremote = stored(keys::fetionremote, "fetionremote", settings_.fetionremote);
+    form.qqlocal = stored(keys::qqlocal, "qqlocal", settings_.qqlocal);
+    form.qqremote = stored(keys::qqremote, "qqremote", settings_.qqremote);
     form.notifyOwner = settings_.notifyowner == 1;
     form.answerRefusedReplies = settings_.replynotice == 1;
     form.startAtLogon = host_.startsAtLogon();
@@ -320,10 +369,15 @@ SettingsOutcome Application::saveAdFilterForm(const AdFilterForm& form) {
 
 int Application::storedStyle() {
     const Loaded loaded = loadValue(keys::newstyle2);
+    styleUnread_ = loaded.readError.has_value();
     return loaded.missing() ? 0 : loaded.value.number;
 }
 
 void Application::rememberStyle(int index, bool byHand) {
+    // The start-up's write-back of a style the store could not give would replace
+    // the owner's choice with the default.
+    if (!byHand && styleUnread_) return;
+    styleUnread_ = false;
     const store::StoreResult written = store_.WriteConfig(
         keys::newstyle2.propertyType, keys::newstyle2.written, std::int64_t{index});
     noteWrite(written, !byHand);
@@ -403,6 +457,12 @@ void Application::endSession() {
     noteWrite(saveCounters(), true);
 }
 
+void Application::noteReadFailure(const store::StoreError& error) {
+    if (reportedStoreError_ == error) return;
+    reportedStoreError_ = error;
+    showStatus("配置库读取失败(" + error.text() + ")，已存的设置和统计数据不会被覆盖，稍后再试。");
+}
+
 void Application::noteWrite(const store::StoreResult& result, bool timed) {
     if (result) {
         reportedStoreError_.reset();
@@ -414,6 +474,11 @@ void Application::noteWrite(const store::StoreResult& result, bool timed) {
 }
 
 store::StoreResult Application::saveCounters() {
+    // Counters that were never read from the store are no totals: they are added to
+    // the stored ones first, and nothing is written while those cannot be read.
+    if (!countersLoaded_) {
+        if (auto error = loadCounters()) return *error;
+    }
     std::vector<std::pair<std::string, std::string>> entries;
     for (const auto& c : store::counterKeys()) {
         entries.emplace_back(std::string(c.key.written),

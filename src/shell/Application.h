@@ -132,7 +132,12 @@ class Application {
     // once (per key and value) and counts as missing.
     struct Loaded;
     Loaded loadValue(const store::SettingKey& key);
-    void loadCounters();
+    // Reads the stored counters and adds what was counted in memory meanwhile; the
+    // error (said in the status box) when they could not all be read, which leaves
+    // the counters as they are and unloaded.
+    std::optional<store::StoreError> loadCounters();
+    // A failed read, said once per distinct error.
+    void noteReadFailure(const store::StoreError& error);
     void showSettings();
     // Switches monitoring on (with a watch pass) or off and shows it: the button,
     // the tray menu's entry, the big status text and a status line ending in
@@ -154,8 +159,14 @@ class Application {
     bool monitoring_ = false;
     bool startupPass_ = false;
     // Counters are loaded from the store once; later reloads of the settings keep
-    // the counts made in memory since.
+    // the counts made in memory since. Until they could be read, no save writes
+    // them.
     bool countersLoaded_ = false;
+    // The start-up switch as last read or saved, for a dialog opened while the
+    // store cannot be read.
+    std::optional<bool> monitorOnStart_;
+    // The stored style could not be read at start-up: it is not written back.
+    bool styleUnread_ = false;
     std::optional<store::StoreError> reportedStoreError_;
     std::set<std::pair<std::string, std::string>> reportedValues_;
     std::vector<std::string> startUpNotices_;

@@ -236,19 +236,31 @@ std::filesystem::path ConfigStore::folder() const {
 
 bool ConfigStore::isOpen() const { return db_->db != nullptr; }
 
-std::optional<std::string> ConfigStore::QueryValue(std::string_view sql,
-                                                   const std::vector<std::string>& params) {
-    if (db_->ensureOpen(folder())) return std::nullopt;
+StoredRead ConfigStore::query(std::string_view sql, const std::vector<std::string>& params) {
+    StoredRead read;
+    if ((read.error = db_->ensureOpen(folder()))) return read;
     sqlite3_stmt* statement = db_->prepare(sql, params);
-    if (!statement) return std::nullopt;
-    std::optional<std::string> value;
-    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_count(statement) > 0) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        int bytes = sqlite3_column_bytes(statement, 0);
-        value = text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
+    if (!statement) {
+        read.error = db_->lastError();
+        return read;
+    }
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_count(statement) > 0) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            const int bytes = sqlite3_column_bytes(statement, 0);
+            read.value = text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
+        }
+    } else if (rc != SQLITE_DONE) {
+        read.error = Error{rc, sqlite3_errmsg(db_->db.get())};
     }
     sqlite3_reset(statement);
-    return value;
+    return read;
+}
+
+std::optional<std::string> ConfigStore::QueryValue(std::string_view sql,
+                                                   const std::vector<std::string>& params) {
+    return query(sql, params).value;
 }
 
 StoreResult ConfigStore::ExecuteSql(std::string_view sql, const std::vector<std::string>& params) {
@@ -258,14 +270,17 @@ StoreResult ConfigStore::ExecuteSql(std::string_view sql, const std::vector<std:
     return {};
 }
 
+StoredRead ConfigStore::readValue(std::string_view propertyType, std::string_view propertyName) {
+    return query(kSelect, {std::string(propertyType), std::string(propertyName)});
+}
+
 std::string ConfigStore::ReadConfig(std::string_view propertyType, std::string_view propertyName) {
-    return QueryValue(kSelect, {std::string(propertyType), std::string(propertyName)})
-        .value_or(std::string());
+    return readValue(propertyType, propertyName).value.value_or(std::string());
 }
 
 std::optional<std::string> ConfigStore::storedValue(std::string_view propertyType,
                                                     std::string_view propertyName) {
-    return QueryValue(kSelect, {std::string(propertyType), std::string(propertyName)});
+    return readValue(propertyType, propertyName).value;
 }
 
 StoreResult ConfigStore::WriteConfig(std::string_view propertyType, std::string_view propertyName,

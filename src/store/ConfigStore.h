@@ -60,6 +60,14 @@ struct ConfigEntry {
     std::string value;
 };
 
+// A read of one stored value: the value (nullopt when there is no row, "" for null),
+// or the error when the store could not be read (locked past the wait, damaged,
+// not open). A failed read is never a value.
+struct StoredRead {
+    std::optional<std::string> value;
+    std::optional<StoreError> error;
+};
+
 // Reading stored values, and nothing else.
 class StoredValues {
   public:
@@ -72,9 +80,10 @@ class StoredValues {
 
 // The configuration store: table config(entryName, propertyType, propertyName,
 // propertyValue) in db/config.db beside the program. Keys match without regard to
-// letter case. Reads never fail (empty text stands for missing, null or any error).
-// Writes report their failure to the caller and show nothing: the caller decides
-// how the owner hears of it. A file that is not an SQLite database is never
+// letter case. readValue tells a failed read from a missing value; ReadConfig and
+// storedValue do not, for callers to whom both mean "use the default". Writes report
+// their failure to the caller and show nothing: the caller decides how the owner
+// hears of it. A file that is not an SQLite database is never
 // changed; opening moves it aside.
 class ConfigStore : public StoredValues {
   public:
@@ -91,6 +100,8 @@ class ConfigStore : public StoredValues {
                              WhenUnreadable unreadable = WhenUnreadable::Leave);
     bool isOpen() const;
 
+    StoredRead readValue(std::string_view propertyType, std::string_view propertyName);
+    // The value, or the empty text when there is none, it is null or the read failed.
     std::string ReadConfig(std::string_view propertyType, std::string_view propertyName);
     std::optional<std::string> storedValue(std::string_view propertyType,
                                            std::string_view propertyName) override;
@@ -116,6 +127,7 @@ class ConfigStore : public StoredValues {
   private:
     struct Connection;
     std::filesystem::path folder() const;
+    StoredRead query(std::string_view sql, const std::vector<std::string>& params);
 
     platform::Host& host_;
     std::filesystem::path folder_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace pelmo::store {
 namespace {
@@ -28,6 +29,18 @@ void UsageCounters::countFilteredAd() { addToColumn(*this, &CounterGroup::filter
 
 void UsageCounters::addMonitoringTime(std::int32_t seconds) {
     addToColumn(*this, &CounterGroup::time, seconds);
+}
+
+void UsageCounters::add(const UsageCounters& other) {
+    const std::pair<CounterGroup*, const CounterGroup*> groups[] = {
+        {&total, &other.total}, {&curmonth, &other.curmonth}, {&today, &other.today}};
+    for (const auto& [mine, theirs] : groups) {
+        for (std::int32_t CounterGroup::*field :
+             {&CounterGroup::time, &CounterGroup::customerMsg, &CounterGroup::responseMsg,
+              &CounterGroup::filteredAd}) {
+            mine->*field = saturatingAdd(mine->*field, theirs->*field);
+        }
+    }
 }
 
 void UsageCounters::rollOver(const platform::CivilDate& now) {

@@ -29,6 +29,8 @@ struct UsageCounters {
     void countReply();
     void countFilteredAd();
     void addMonitoringTime(std::int32_t seconds);
+    // Adds the counts of other, group by group (saturating); the dates stay.
+    void add(const UsageCounters& other);
     // Starts the today group afresh on a new day and the current-month group on a
     // new month; adopts the date when none is known yet.
     void rollOver(const platform::CivilDate& now);

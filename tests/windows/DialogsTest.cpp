@@ -14,8 +14,8 @@ namespace pelmo::wintest {
 namespace {
 
 // Menu command numbers.
-constexpr int kSettings = 1, kAdFilter = 3, kReport = 4, kWriteLog = 5, kViewLog = 6, kClearLog = 7,
-              kVersion = 14, kAbout = 15;
+constexpr int kSettings = 1, kExit = 2, kAdFilter = 3, kReport = 4, kWriteLog = 5, kViewLog = 6,
+              kClearLog = 7, kVersion = 14, kAbout = 15;
 // Control ids.
 constexpr int kShopAccountBox = 101, kMonitorOnStartBox = 102, kSmsChannelOption = 103,
               kFetionChannelOption = 104, kIconLeftOption = 107, kPhoneNumberBox = 109,
@@ -326,6 +326,58 @@ TEST(DialogsTest, TheVersionCheckFailsQuietly) {
     waitUntil([] { return false; }, 1500ms);
     const std::wstring after = pelmo.statusText().substr(before);
     EXPECT_EQ(after.find(L"发现新版本"), after.rfind(L"发现新版本")) << "one line";
+}
+
+// Answers that a hand-made reader chewed on for minutes ("<" not followed by a
+// letter, a script never closed, "&" without ";"), 1 MB each: the line comes at once.
+TEST(DialogsTest, TheVersionCheckReadsHostileAnswersAtOnce) {
+    LocalServer server;
+    ASSERT_TRUE(server.listening());
+    DesktopProgram pelmo;
+    pelmo.put("serviceurl", "http://127.0.0.1:" + std::to_string(server.port()) + "/", "global");
+    ASSERT_TRUE(pelmo.start());
+    const auto filled = [](std::string page, const std::string& unit) {
+        while (page.size() < (std::size_t{1} << 20)) page += unit;
+        return page + ">;";
+    };
+    for (const char* unit : {"< ", "<script>x", "&a"}) {
+        server.answer(200, filled("<p>ver:1.0.6</p>", unit));
+        const std::size_t before = pelmo.statusText().size();
+        pelmo.command(kVersion);
+        EXPECT_TRUE(waitUntil(
+            [&] { return contains(pelmo.statusText().substr(before), L"发现新版本1.0.6"); }, 10s))
+            << unit;
+    }
+}
+
+// A service that takes the request and never answers holds nothing: the window
+// goes on answering, a second check starts at once, and the program ends promptly,
+// closed from outside or by its own exit.
+TEST(DialogsTest, AVersionServiceThatHangsHoldsNeitherTheWindowNorTheEnd) {
+    for (const bool exitCommand : {false, true}) {
+        LocalServer server;
+        ASSERT_TRUE(server.listening());
+        server.hold();
+        DesktopProgram pelmo;
+        pelmo.put("serviceurl", "http://127.0.0.1:" + std::to_string(server.port()) + "/",
+                  "global");
+        ASSERT_TRUE(pelmo.start());
+        pelmo.command(kVersion);
+        ASSERT_TRUE(waitUntil([&] { return server.requests() == 1; }, 10s));
+        pelmo.command(kVersion);
+        ASSERT_TRUE(waitUntil([&] { return server.requests() == 2; }, 5s)) << "a second check";
+        DWORD_PTR answer = 0;
+        EXPECT_TRUE(
+            SendMessageTimeoutW(pelmo.main(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))
+            << "the window answers";
+        if (exitCommand) {
+            pelmo.command(kExit);
+            EXPECT_EQ(pelmo.answerBox(IDYES, 5s), L"确认退出程序吗？");
+        } else {
+            PostMessageW(pelmo.main(), WM_CLOSE, 0, 0);
+        }
+        EXPECT_EQ(pelmo.waitForEnd(5s), 0u) << (exitCommand ? "exit" : "closed");
+    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 // clang-format on
+
+#include <set>
 
 #include "platform/win32/WinHost.h"
 #include "support/StandIn.h"
@@ -69,6 +72,80 @@ TEST(WinHostTest, AStartedProgramGetsItsArgumentsIntact) {
         CloseHandle(p);
     }
     EXPECT_FALSE(host.runProgram("no-such-program-here.exe", {}));
+}
+
+// Processes of the program file name, by id.
+std::set<DWORD> processesNamed(const std::wstring& name) {
+    std::set<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (lstrcmpiW(entry.szExeFile, name.c_str()) == 0) ids.insert(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return ids;
+}
+
+std::filesystem::path imageOf(DWORD pid) {
+    std::filesystem::path image;
+    if (HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE,
+                               FALSE, pid)) {
+        wchar_t path[MAX_PATH] = {};
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameW(p, 0, path, &size)) image = path;
+        TerminateProcess(p, 0);
+        WaitForSingleObject(p, 5000);
+        CloseHandle(p);
+    }
+    return image;
+}
+
+std::wstring upper(std::wstring s) {
+    CharUpperBuffW(s.data(), static_cast<DWORD>(s.size()));
+    return s;
+}
+
+// The viewers of the log and the help are the system's: a program of the same name
+// beside Pelmo or in the current folder, where a search would find it first, is
+// never the one started.
+TEST(WinHostTest, TheSystemsProgramsComeFromTheSystemsFolders) {
+    win32::WinHost host;
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const auto beside = std::filesystem::path(self).parent_path();
+    wchar_t system[MAX_PATH] = {};
+    wchar_t windows[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    for (const std::wstring name : {L"notepad.exe", L"hh.exe"}) {
+        SCOPED_TRACE(utf8Of(name));
+        std::vector<std::filesystem::path> planted;
+        for (const auto& folder : {beside, std::filesystem::current_path()}) {
+            if (std::filesystem::exists(folder / name)) continue;
+            std::filesystem::copy_file(beside / "aliim.exe", folder / name);
+            planted.push_back(folder / name);
+        }
+        const auto before = processesNamed(name);
+        const bool started = host.runProgram(utf8Of(name), {"planted", "pelmo-planted.txt"});
+        DWORD pid = 0;
+        waitUntil([&] {
+            for (DWORD id : processesNamed(name))
+                if (!before.count(id)) pid = id;
+            return pid != 0;
+        });
+        const std::filesystem::path image = pid ? imageOf(pid) : std::filesystem::path();
+        for (const auto& file : planted) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+        }
+        ASSERT_TRUE(started);
+        ASSERT_NE(pid, 0u);
+        const std::wstring folder = upper(image.parent_path().wstring());
+        EXPECT_TRUE(folder == upper(system) || folder == upper(windows)) << image;
+        EXPECT_FALSE(FindWindowW(L"StandardFrame", L"planted-阿里旺旺2009"));
+    }
 }
 
 TEST(WinHostTest, DatesComeInTheUsersFormsForTheLocalDay) {

@@ -131,13 +131,38 @@ bool WinHost::openUrl(std::string_view address) {
     return result > 32;
 }
 
+namespace {
+
+// A bare program name in the system folder, then the Windows folder (where Windows
+// keeps hh.exe); empty when neither holds it. A name with a folder in it is taken
+// as it is.
+std::wstring systemProgram(std::wstring_view name) {
+    if (name.find_first_of(L"\\/:") != std::wstring_view::npos) return std::wstring(name);
+    for (UINT(WINAPI * folderOf)(LPWSTR, UINT) :
+         {&GetSystemDirectoryW, &GetSystemWindowsDirectoryW}) {
+        wchar_t folder[MAX_PATH] = {};
+        const UINT n = folderOf(folder, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) continue;
+        std::wstring path = std::wstring(folder, n) + L"\\" + std::wstring(name);
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return path;
+    }
+    return {};
+}
+
+}  // namespace
+
 bool WinHost::runProgram(std::string_view program, const std::vector<std::string>& args) {
     if (program.empty()) return false;
-    std::wstring line = commandLine(program, args);
+    // The program named in full, so that CreateProcess searches nowhere.
+    const std::wstring path = systemProgram(wideFromUtf8(program));
+    if (path.empty()) return false;
+    std::wstring line = commandLine(utf8FromWide(path), args);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started)) {
         return false;
     }

@@ -11,6 +11,10 @@ namespace {
 
 constexpr int kMaxSide = 4096;
 constexpr int kMaxCodes = 4096;
+// The transparent margin a screen may add around its first picture, beyond three
+// times the picture's own size: the screen costs memory that no byte of the file
+// pays for.
+constexpr std::size_t kMaxMargin = 256 * 256;
 
 // Reads bytes in order; any read past the end marks the reader failed.
 class Reader {
@@ -69,7 +73,9 @@ Palette readPalette(Reader& in, int sizeBits) {
     return colours;
 }
 
-// The colour indices of a picture of count pixels from its LZW code stream.
+// The colour indices of a picture of count pixels from its LZW code stream. The
+// output grows only as the stream yields it, so a picture that claims more pixels
+// than its bytes can make costs no more than those bytes do.
 std::optional<std::vector<std::uint8_t>> decompress(const std::vector<std::uint8_t>& data,
                                                     int minCodeSize, std::size_t count) {
     if (minCodeSize < 2 || minCodeSize > 8) return std::nullopt;
@@ -83,7 +89,6 @@ std::optional<std::vector<std::uint8_t>> decompress(const std::vector<std::uint8
         first[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
     }
     std::vector<std::uint8_t> out;
-    out.reserve(count);
     std::vector<std::uint8_t> stack;
     int codeSize = minCodeSize + 1;
     int next = end + 1;
@@ -195,11 +200,13 @@ std::optional<GifPicture> decodeGif(std::span<const std::uint8_t> bytes) {
         if (!in.ok() || colours.empty() || width <= 0 || height <= 0 || width > kMaxSide ||
             height > kMaxSide)
             return std::nullopt;
-        const auto indices = decompress(
-            data, minCodeSize, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        const std::size_t screen =
+            static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+        if (screen > 4 * area + kMaxMargin) return std::nullopt;
+        const auto indices = decompress(data, minCodeSize, area);
         if (!indices) return std::nullopt;
-        picture.pixels.assign(
-            static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0u);
+        picture.pixels.assign(screen, 0u);
         for (int row = 0; row < height; ++row) {
             const int y = top + ((flags & 0x40) ? interlacedRow(row, height) : row);
             if (y < 0 || y >= picture.height) continue;

@@ -27,7 +27,9 @@ struct GifPicture {
 // table or the global one, the transparent colour of the graphic control block
 // before it, interlaced or not. Pixels outside the picture are transparent.
 // nullopt for anything that is no such GIF: wrong signature, cut short, no
-// picture, no colour table, a screen above 4096 x 4096, a broken code stream.
+// picture, no colour table, a screen above 4096 x 4096, a broken code stream, a
+// screen more than four times the size of its picture (and 64K pixels besides).
+// Memory is spent only as far as the file's bytes can fill it.
 std::optional<GifPicture> decodeGif(std::span<const std::uint8_t> bytes);
 // The file read whole and decoded; nullopt when it cannot be read either.
 std::optional<GifPicture> readGif(const std::filesystem::path& file);

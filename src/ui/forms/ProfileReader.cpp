@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 
 namespace pelmo::forms {
 
@@ -26,15 +27,13 @@ bool sameNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string readProfileString(const std::filesystem::path& file, std::string_view section,
-                              std::string_view key) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::string line;
+std::string profileString(std::string_view text, std::string_view section, std::string_view key) {
     bool inSection = false;
     bool first = true;
-    while (std::getline(in, line)) {
-        std::string_view view = line;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view view = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (first && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);  // UTF-8 mark
         first = false;
         view = trimBlanks(view);
@@ -57,6 +56,17 @@ std::string readProfileString(const std::filesystem::path& file, std::string_vie
         return std::string(value.substr(0, kMaxValue));
     }
     return {};
+}
+
+std::string profileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string readProfileString(const std::filesystem::path& file, std::string_view section,
+                              std::string_view key) {
+    return profileString(profileText(file), section, key);
 }
 
 }  // namespace pelmo::forms

@@ -15,5 +15,9 @@ namespace pelmo::forms {
 // key is missing or the file cannot be read. Never throws.
 std::string readProfileString(const std::filesystem::path& file, std::string_view section,
                               std::string_view key);
+// The same for the text of such a file.
+std::string profileString(std::string_view text, std::string_view section, std::string_view key);
+// The text of a file, empty when it cannot be read.
+std::string profileText(const std::filesystem::path& file);
 
 }  // namespace pelmo::forms

@@ -6,9 +6,12 @@
 namespace pelmo::forms {
 
 SkinSettings readSkinSettings(const std::filesystem::path& skinFolder) {
-    const auto file = skinFolder / "Settings.ini";
-    const auto value = [&file](const char* section, const char* key) {
-        return readNumber(readProfileString(file, section, key));
+    return skinSettingsFrom(profileText(skinFolder / "Settings.ini"));
+}
+
+SkinSettings skinSettingsFrom(std::string_view ini) {
+    const auto value = [ini](const char* section, const char* key) {
+        return readNumber(profileString(ini, section, key));
     };
     const auto colour = [&value](const char* section, const char* key) {
         return toInt32(value(section, key));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace pelmo::forms {
 
@@ -27,5 +28,7 @@ struct SkinSettings {
 
 // Reads skinFolder/Settings.ini. Never fails: what cannot be read is 0.
 SkinSettings readSkinSettings(const std::filesystem::path& skinFolder);
+// The same from the text of a Settings.ini.
+SkinSettings skinSettingsFrom(std::string_view ini);
 
 }  // namespace pelmo::forms

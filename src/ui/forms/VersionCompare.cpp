@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "html/HtmlPage.h"
+
 namespace pelmo::forms {
 
 namespace {
@@ -103,17 +105,9 @@ TextJudgement JudgeVersionText(std::string_view text, OwnVersion own) {
     return {true, VersionStatusLine(*verdict)};
 }
 
-std::optional<std::string> JudgeVersionPage(const platform::HtmlDocument& page, OwnVersion own) {
-    const auto elements = page.all();
-    if (!elements) return std::nullopt;
-    for (const auto& element : *elements) {
-        if (!element) return std::nullopt;
-        const auto text = element->innerText();
-        if (!text) return std::nullopt;
-        auto judged = JudgeVersionText(*text, own);
-        if (judged.stop) return std::move(judged.line);
-    }
-    return std::nullopt;
+std::optional<std::string> JudgeVersionAnswer(std::string_view html, OwnVersion own) {
+    const auto page = html::HtmlPage::fromString(html.substr(0, kVersionAnswerLimit));
+    return JudgeVersionText(page->text(), own).line;
 }
 
 }  // namespace pelmo::forms

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/HtmlDocument.h"
 
 namespace pelmo::forms {
 
@@ -49,9 +48,15 @@ struct TextJudgement {
 };
 TextJudgement JudgeVersionText(std::string_view text, OwnVersion own);
 
-// Walks the reply page's elements in document order, each judged as above. nullopt
-// when nothing is to be reported (no match, "norecord", no proper version, or a
-// page or element text that cannot be read).
-std::optional<std::string> JudgeVersionPage(const platform::HtmlDocument& page, OwnVersion own);
+// The most of a reply page that is judged. The service answers with a few bytes;
+// the parser's tree building grows with the square of the nesting depth, so an
+// answer from someone on the network path is cut here.
+inline constexpr std::size_t kVersionAnswerLimit = 64 * 1024;
+
+// Judges the service's reply page (markup, UTF-8): parsed as a browser would and
+// judged on its rendered text, the text of the whole page, which holds the text of
+// every element on it. Only the first kVersionAnswerLimit bytes count. nullopt when
+// nothing is to be reported (no "ver:", "norecord", no proper version).
+std::optional<std::string> JudgeVersionAnswer(std::string_view html, OwnVersion own);
 
 }  // namespace pelmo::forms

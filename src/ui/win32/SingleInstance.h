@@ -8,7 +8,8 @@
 namespace pelmo::win32ui {
 
 // One running pelmo.exe per program folder: a named mutex whose name comes from the
-// folder. The second start finds the first one's main window (by its class and the
+// folder's final path (however the folder was reached: a short name, a junction, a
+// subst drive). The second start finds the first one's main window (by its class and the
 // folder's mark on it) to bring it to the front.
 class SingleInstance {
   public:

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/AnsiText.h"
-#include "ui/forms/PageText.h"
 
 namespace pelmo::win32ui {
 
@@ -15,14 +19,6 @@ namespace {
 constexpr char kBody[] = "softname=taobao";
 constexpr wchar_t kHeaders[] = L"Content-Type: application/x-www-form-urlencoded\r\n";
 constexpr DWORD kTimeoutMs = 15000;
-
-// Closes a WinINet handle once.
-struct InternetHandle {
-    HINTERNET h = nullptr;
-    ~InternetHandle() {
-        if (h) InternetCloseHandle(h);
-    }
-};
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -62,64 +58,52 @@ std::string DecodeReply(const std::string& body, const std::string& contentType)
     return win32::utf8FromWide(wide);
 }
 
-VersionRequest::VersionRequest(HWND window, forms::OwnVersion own) : window_(window), own_(own) {}
+// The WinINet handles of one request. Closing them cancels the request from any
+// thread, at once; the worker closes what is left when it ends.
+struct VersionRequest::Call {
+    std::mutex mutex;
+    bool closed = false;
+    std::vector<HINTERNET> handles;  // the session first
 
-VersionRequest::~VersionRequest() {
-    {
-        std::lock_guard lock(mutex_);
-        ++latest_;
-        // Closing the session ends a request under way at once.
-        if (session_) InternetCloseHandle(session_);
-        session_ = nullptr;
-    }
-    if (worker_.joinable()) worker_.join();
-}
-
-bool VersionRequest::pending() const {
-    std::lock_guard lock(mutex_);
-    return pending_;
-}
-
-bool VersionRequest::start(const std::string& url) {
-    unsigned id;
-    {
-        std::lock_guard lock(mutex_);
-        id = ++latest_;
-        pending_ = true;
-        line_.reset();
-        // The earlier request is replaced: its session goes, so its thread ends.
-        if (session_) InternetCloseHandle(session_);
-        session_ = InternetOpenW(L"Pelmo", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-        if (!session_) {
-            pending_ = false;
+    // Keeps a handle the worker opened; false (and the handle closed) when there is
+    // none or the request has been cancelled meanwhile.
+    bool keep(HINTERNET handle) {
+        if (!handle) return false;
+        std::lock_guard lock(mutex);
+        if (closed) {
+            InternetCloseHandle(handle);
             return false;
         }
-        for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
-                             INTERNET_OPTION_RECEIVE_TIMEOUT}) {
-            DWORD t = kTimeoutMs;
-            InternetSetOptionW(session_, option, &t, sizeof t);
-        }
+        handles.push_back(handle);
+        return true;
     }
-    if (worker_.joinable()) worker_.join();
-    worker_ = std::thread(&VersionRequest::run, this, id, win32::wideFromUtf8(url));
-    return true;
-}
 
-std::optional<std::string> VersionRequest::take(unsigned id) {
-    std::lock_guard lock(mutex_);
-    if (id != latest_) return std::nullopt;
-    pending_ = false;
-    return std::exchange(line_, std::nullopt);
-}
-
-void VersionRequest::run(unsigned id, std::wstring url) {
-    HINTERNET session;
-    {
-        std::lock_guard lock(mutex_);
-        if (id != latest_) return;
-        session = session_;
+    void close() {
+        std::lock_guard lock(mutex);
+        closed = true;
+        for (auto it = handles.rbegin(); it != handles.rend(); ++it) InternetCloseHandle(*it);
+        handles.clear();
     }
+};
+
+// What the window and the workers share; a worker keeps it alive after the window
+// has gone.
+struct VersionRequest::Shared {
+    std::mutex mutex;
+    HWND window = nullptr;  // none once the window's request object has gone
+    forms::OwnVersion own;
+    unsigned latest = 0;
+    bool pending = false;
     std::optional<std::string> line;
+    std::shared_ptr<Call> current;
+};
+
+namespace {
+
+// Posts the request and judges the reply; nullopt when there is nothing to say or
+// the request failed or was cancelled.
+std::optional<std::string> fetchAndJudge(VersionRequest::Call& call, const std::wstring& url,
+                                         forms::OwnVersion own) {
     URL_COMPONENTSW parts{};
     parts.dwStructSize = sizeof parts;
     wchar_t host[256] = {};
@@ -131,49 +115,114 @@ void VersionRequest::run(unsigned id, std::wstring url) {
     wchar_t extra[1024] = {};
     parts.lpszExtraInfo = extra;
     parts.dwExtraInfoLength = static_cast<DWORD>(std::size(extra));
-    if (InternetCrackUrlW(url.c_str(), 0, 0, &parts) &&
-        (parts.nScheme == INTERNET_SCHEME_HTTP || parts.nScheme == INTERNET_SCHEME_HTTPS)) {
-        InternetHandle connection{InternetConnectW(session, host, parts.nPort, nullptr, nullptr,
-                                                   INTERNET_SERVICE_HTTP, 0, 0)};
-        const std::wstring object = std::wstring(path) + extra;
-        DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
-                      INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI;
-        if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
-        InternetHandle request{connection.h
-                                   ? HttpOpenRequestW(connection.h, L"POST", object.c_str(),
-                                                      nullptr, nullptr, nullptr, flags, 0)
-                                   : nullptr};
-        std::string body(kBody);
-        if (request.h && HttpSendRequestW(request.h, kHeaders, static_cast<DWORD>(-1L), body.data(),
-                                          static_cast<DWORD>(body.size()))) {
-            DWORD status = 0;
-            DWORD size = sizeof status;
-            HttpQueryInfoW(request.h, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
-                           &size, nullptr);
-            wchar_t type[256] = {};
-            DWORD typeSize = sizeof type;
-            HttpQueryInfoW(request.h, HTTP_QUERY_CONTENT_TYPE, type, &typeSize, nullptr);
-            std::string page;
-            char buffer[4096];
-            DWORD got = 0;
-            // A reply page is small; a bigger one is cut off at 1 MB.
-            while (page.size() < (1u << 20) &&
-                   InternetReadFile(request.h, buffer, sizeof buffer, &got) && got > 0)
-                page.append(buffer, got);
-            // An HTTP error is a failed navigation: nothing is reported.
-            if (status >= 200 && status < 300) {
-                const auto judged = forms::JudgeVersionText(
-                    forms::PageText(DecodeReply(page, win32::utf8FromWide(type))), own_);
-                line = judged.line;
-            }
-        }
+    if (!InternetCrackUrlW(url.c_str(), 0, 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
+        return std::nullopt;
+
+    HINTERNET session = InternetOpenW(L"Pelmo", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    if (!call.keep(session)) return std::nullopt;
+    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                         INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+        DWORD t = kTimeoutMs;
+        InternetSetOptionW(session, option, &t, sizeof t);
     }
+    HINTERNET connection =
+        InternetConnectW(session, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    if (!call.keep(connection)) return std::nullopt;
+    const std::wstring object = std::wstring(path) + extra;
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES |
+                  INTERNET_FLAG_NO_UI;
+    if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+    HINTERNET request =
+        HttpOpenRequestW(connection, L"POST", object.c_str(), nullptr, nullptr, nullptr, flags, 0);
+    if (!call.keep(request)) return std::nullopt;
+    std::string body(kBody);
+    if (!HttpSendRequestW(request, kHeaders, static_cast<DWORD>(-1L), body.data(),
+                          static_cast<DWORD>(body.size())))
+        return std::nullopt;
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                   nullptr);
+    // An HTTP error is a failed navigation: nothing is reported.
+    if (status < 200 || status >= 300) return std::nullopt;
+    wchar_t type[256] = {};
+    DWORD typeSize = sizeof type;
+    HttpQueryInfoW(request, HTTP_QUERY_CONTENT_TYPE, type, &typeSize, nullptr);
+    std::string page;
+    char buffer[4096];
+    DWORD got = 0;
+    // Only so much of a page is judged; the rest is not read.
+    while (page.size() < forms::kVersionAnswerLimit &&
+           InternetReadFile(request, buffer, sizeof buffer, &got) && got > 0)
+        page.append(buffer, got);
+    return forms::JudgeVersionAnswer(DecodeReply(page, win32::utf8FromWide(type)), own);
+}
+
+void runRequest(std::shared_ptr<VersionRequest::Shared> shared,
+                std::shared_ptr<VersionRequest::Call> call, unsigned id, std::wstring url,
+                forms::OwnVersion own) {
+    std::optional<std::string> line = fetchAndJudge(*call, url, own);
+    call->close();
+    std::lock_guard lock(shared->mutex);
+    if (id != shared->latest || !shared->window) return;
+    shared->line = std::move(line);
+    PostMessageW(shared->window, VersionRequest::kDoneMessage, id, 0);
+}
+
+}  // namespace
+
+VersionRequest::VersionRequest(HWND window, forms::OwnVersion own)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->window = window;
+    shared_->own = own;
+}
+
+VersionRequest::~VersionRequest() {
+    std::shared_ptr<Call> current;
     {
-        std::lock_guard lock(mutex_);
-        if (id != latest_) return;
-        line_ = std::move(line);
+        std::lock_guard lock(shared_->mutex);
+        shared_->window = nullptr;
+        ++shared_->latest;
+        current = std::move(shared_->current);
     }
-    PostMessageW(window_, kDoneMessage, id, 0);
+    // Ends a request under way at once; its worker finishes on its own.
+    if (current) current->close();
+}
+
+bool VersionRequest::pending() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->pending;
+}
+
+bool VersionRequest::start(const std::string& url) {
+    auto call = std::make_shared<Call>();
+    unsigned id;
+    std::shared_ptr<Call> replaced;
+    {
+        std::lock_guard lock(shared_->mutex);
+        id = ++shared_->latest;
+        shared_->pending = true;
+        shared_->line.reset();
+        replaced = std::exchange(shared_->current, call);
+    }
+    // The earlier request is replaced: closing its handles ends its worker.
+    if (replaced) replaced->close();
+    try {
+        std::thread(runRequest, shared_, call, id, win32::wideFromUtf8(url), shared_->own).detach();
+    } catch (const std::system_error&) {
+        std::lock_guard lock(shared_->mutex);
+        if (id == shared_->latest) shared_->pending = false;
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> VersionRequest::take(unsigned id) {
+    std::lock_guard lock(shared_->mutex);
+    if (id != shared_->latest) return std::nullopt;
+    shared_->pending = false;
+    return std::exchange(shared_->line, std::nullopt);
 }
 
 }  // namespace pelmo::win32ui

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <windows.h>
-#include <wininet.h>
 
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <utility>
 
 #include "ui/forms/VersionCompare.h"
 
@@ -19,6 +16,10 @@ namespace pelmo::win32ui {
 // started while another is under way replaces it, and at most one status line
 // follows each completed page. An unreachable service, an HTTP error or a page
 // without a proper version gives no line.
+//
+// The window's thread never waits for the network or for a worker: a replaced
+// request and every request under way at destruction are cancelled by closing
+// their WinINet handles, and their workers end on their own.
 class VersionRequest {
   public:
     static constexpr UINT kDoneMessage = WM_APP + 21;
@@ -35,17 +36,11 @@ class VersionRequest {
     // request or one with nothing to report.
     std::optional<std::string> take(unsigned id);
 
-  private:
-    void run(unsigned id, std::wstring url);
+    struct Call;
+    struct Shared;
 
-    HWND window_;
-    forms::OwnVersion own_;
-    mutable std::mutex mutex_;
-    unsigned latest_ = 0;
-    bool pending_ = false;
-    std::optional<std::string> line_;
-    HINTERNET session_ = nullptr;
-    std::thread worker_;
+  private:
+    std::shared_ptr<Shared> shared_;
 };
 
 // The reply body as UTF-8, decoded by the charset that the Content-Type header or

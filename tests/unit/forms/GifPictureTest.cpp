@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationProbe.h"
 #include "ui/forms/GifPicture.h"
 
 namespace pelmo::forms {
@@ -83,6 +84,33 @@ TEST(GifPictureTest, OnePixelAndItsTransparency) {
     picture = decodeGif(opaque);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->at(0, 0), 0xFFFFFFFFu) << "index 0 is white";
+}
+
+// A few bytes cannot make the decoder spend megabytes: neither a picture that claims
+// more pixels than its code stream holds nor a screen far larger than its picture.
+TEST(GifPictureTest, MemoryIsSpentOnlyAsFarAsTheFileCanFillIt) {
+    // The one pixel with some of its 16-bit sizes changed.
+    const auto sized = [](std::initializer_list<std::size_t> words, std::uint16_t value) {
+        auto bytes = kOnePixel;
+        for (const std::size_t at : words) {
+            bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+            bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+        }
+        return bytes;
+    };
+    const auto bigScreen = sized({6, 8}, 4096);
+    const auto bigPicture = sized({6, 8, 32, 34}, 4096);
+    for (const auto* bytes : {&bigScreen, &bigPicture}) {
+        std::optional<GifPicture> picture;
+        const std::size_t largest =
+            testing::largestAllocation([&] { picture = decodeGif(*bytes); });
+        EXPECT_FALSE(picture);
+        EXPECT_LT(largest, std::size_t{64} << 10) << bytes->size() << " bytes";
+    }
+    // A picture in a screen a little larger than itself is still one.
+    const auto picture = decodeGif(sized({6, 8}, 200));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels.size(), 200u * 200u);
 }
 
 // Whatever the bytes, a clear answer and no read beyond them.

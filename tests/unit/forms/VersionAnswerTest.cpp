@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "html/HtmlPage.h"
-#include "ui/forms/PageText.h"
 #include "ui/forms/VersionCompare.h"
 
 namespace pelmo::forms {
@@ -65,7 +63,7 @@ TEST(VersionAnswerTest, AnythingButNumbersAndDotsIsNoAnswer) {
     }
 }
 
-TEST(VersionAnswerTest, ReplyPagesGiveAtMostOneLine) {
+TEST(VersionAnswerTest, ReplyPagesAreJudgedOnTheirRenderedText) {
     struct Case {
         const char* html;
         std::optional<std::string> line;
@@ -74,39 +72,53 @@ TEST(VersionAnswerTest, ReplyPagesGiveAtMostOneLine) {
         {"<html><body>ver:1.0.6</body></html>", newer("1.0.6")},
         {"<html><body>ver:1.0.5</body></html>", kLatest},
         {"<html><body><p>ver:0.9</p></body></html>", kLatest},
+        {"plain ver:1.0.6", newer("1.0.6")},
+        {"<b>ver:</b>1.0.6", newer("1.0.6")},
+        {"version page<br>ver:1.0.6<br>thanks", newer("1.0.6")},
+        {"ver:&#49;.0.&#x36;", newer("1.0.6")},
         {"<html><body>norecord ver:1.0.6</body></html>", std::nullopt},
+        {"<p>norecord</p><p>ver:1.0.6</p>", std::nullopt},
         {"<html><body><p>nothing here</p></body></html>", std::nullopt},
         {"<html><body>VER:1.0.6</body></html>", std::nullopt},  // case-sensitive
+        {"<script>var x = 'ver:9.9.9';</script>ok", std::nullopt},
+        {"<style>p{}</style><!-- ver:9 -->ok", std::nullopt},
         {"<html><head><title>502 Bad Gateway</title></head><body><center><h1>502 Bad "
          "Gateway</h1></center><hr><center>Server: nginx</center></body></html>",
          std::nullopt},
+        {"", std::nullopt},
     };
-    for (const auto& c : cases) {
-        // The page walk over a parsed page and the rendered text of the raw page
-        // (what pelmo.exe judges) agree.
-        const auto page = html::HtmlPage::fromString(c.html);
-        EXPECT_EQ(JudgeVersionPage(*page->document(), kOwn), c.line) << c.html;
-        EXPECT_EQ(JudgeVersionText(PageText(c.html), kOwn).line, c.line) << c.html;
-    }
+    for (const auto& c : cases) EXPECT_EQ(JudgeVersionAnswer(c.html, kOwn), c.line) << c.html;
 }
 
-TEST(PageTextTest, RendersTheTextOfAPage) {
-    struct Case {
-        const char* html;
-        const char* text;
+// What anyone on the network path may answer: markup that is costly to read by hand
+// ("<" not followed by a letter, a script never closed, "&" without ";", deep
+// nesting), from 64 KB to 1 MB. Each is read whole and quickly; what lies beyond the
+// limit is not judged.
+TEST(VersionAnswerTest, HostileAnswersAreReadInOnePass) {
+    const auto filled = [](std::string head, const std::string& unit, std::size_t size) {
+        while (head.size() < size) head += unit;
+        return head;
     };
-    const Case cases[] = {
-        {"plain ver:1.0.6", "plain ver:1.0.6"},
-        {"<b>ver:</b>1.0.6", "ver:1.0.6"},
-        {"a<br>b<p>c</p>", "a\nb\nc\n"},
-        {"<script>var x = 'ver:9.9.9';</script>ok", "ok"},
-        {"<style>p{}</style><!-- ver:9 -->ok", "ok"},
-        {"&lt;ver:&gt; &amp; &#49;&#x2E;0 &nbsp;&unknown;", "<ver:> & 1.0  &unknown;"},
-        {"&#20013;", "中"},
-        {"1 < 2 and <3", "1 < 2 and <3"},
-        {"<unclosed", "<unclosed"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PageText(c.html), c.text) << c.html;
+    const std::string version = "<p>ver:1.0.6</p>";
+    const char* units[] = {"< ",    "<<>",      "&a",  "&#", "<script>x</script>",
+                           "<div>", "<div><b>", "<!-", "</"};
+    for (const std::size_t size :
+         {std::size_t{64} << 10, std::size_t{256} << 10, std::size_t{1} << 20}) {
+        for (const char* unit : units) {
+            // A far ">" or ";" is what a hand-made reader searched for again and again.
+            EXPECT_EQ(JudgeVersionAnswer(filled(version, unit, size) + ">;", kOwn), newer("1.0.6"))
+                << unit << " x " << size;
+        }
+        EXPECT_EQ(JudgeVersionAnswer(filled(version + "<script>", "a<b ", size), kOwn),
+                  newer("1.0.6"))
+            << "script x " << size;
+        EXPECT_EQ(JudgeVersionAnswer(filled("<script>", "a<b ", size) + version, kOwn),
+                  std::nullopt)
+            << "the script runs to the end";
+    }
+    const std::string beyond = filled("", " ", kVersionAnswerLimit) + version;
+    EXPECT_EQ(JudgeVersionAnswer(beyond, kOwn), std::nullopt) << "past the limit";
+    EXPECT_EQ(JudgeVersionAnswer(beyond.substr(version.size()), kOwn), newer("1.0.6"));
 }
 
 }  // namespace

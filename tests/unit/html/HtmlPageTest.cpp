@@ -162,5 +162,27 @@ TEST_F(HtmlPageTest, BrokenEmptyAndHugePagesDoNotCrash) {
     EXPECT_EQ(HtmlPage::fromFile(kFixtures + "no-such-page.html"), nullptr);
 }
 
+// A page from outside may nest far deeper than a recursive walk's stack allows; the
+// same id on every element must not make indexing it quadratic either.
+TEST_F(HtmlPageTest, DeeplyNestedPagesAreBuiltWalkedAndFreed) {
+    constexpr std::size_t kDepth = 100000;
+    std::string html;
+    for (std::size_t i = 0; i < kDepth; ++i) html += "<span id=\"x\">";
+    html += "deep<br>end";
+    auto page = HtmlPage::fromString(html);
+    auto doc = page->document();
+    auto all = doc->all();
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->size(), kDepth + 4);  // html, head, body, the spans and the br
+    EXPECT_EQ(all->front()->innerText(), "deep\r\nend");
+    EXPECT_EQ(page->text(), "deep\r\nend");
+    EXPECT_EQ(doc->getElementById("x"), (*all)[3]) << "the outermost comes first";
+    EXPECT_EQ((*all)[kDepth + 2]->innerText(), "deep\r\nend");
+    EXPECT_EQ((*all)[kDepth + 2]->lastChild()->innerText(), std::nullopt);
+    all.reset();
+    doc.reset();
+    page.reset();  // the tree is taken apart here
+}
+
 }  // namespace
 }  // namespace pelmo::html

@@ -253,5 +253,23 @@ TEST_F(SettingsChangeTest, TheDialogOpensWithTheStoredAccountsAndSwitch) {
     EXPECT_EQ(app.accountForm().monitorOnStart, std::nullopt) << "the box keeps its design";
 }
 
+// A store that cannot be read gives the dialog no blanks to save over the owner's
+// values: it opens with the running ones.
+TEST_F(SettingsChangeTest, WhileTheStoreCannotBeReadTheDialogOpensWithTheRunningValues) {
+    put("fetionlocal", "f1");
+    put("qqremote", "q2");
+    put("enabledogonstart", "1");
+    app.InitConfig1();
+    app.InitConfig2();
+    ASSERT_TRUE(seed.ExecuteSql("BEGIN EXCLUSIVE", {}));
+    const AccountForm form = app.accountForm();
+    ASSERT_TRUE(seed.ExecuteSql("COMMIT", {}));
+    EXPECT_EQ(form.fetionlocal, "f1");
+    EXPECT_EQ(form.qqremote, "q2");
+    EXPECT_EQ(form.enableDogOnStart, true);
+    EXPECT_EQ(messages().back(),
+              "配置库读取失败(5database is locked)，已存的设置和统计数据不会被覆盖，稍后再试。");
+}
+
 }  // namespace
 }  // namespace pelmo::shell

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppRig.h"
+#include "support/StoreDamage.h"
 
 namespace pelmo::shell {
 namespace {
@@ -68,6 +69,67 @@ TEST_F(StoreFailureTest, MinuteSavesThatFailGoToTheStatusBoxOncePerError) {
     app.onMinuteTimer();
     EXPECT_EQ(messages(), (std::vector<std::string>{kLocked, kLocked}));
     ASSERT_TRUE(seed.ExecuteSql("COMMIT", {}));
+}
+
+// Counters that could not be read at start-up are no totals: the minute saves never
+// write them over the owner's, and once the store can be read again the counts made
+// meanwhile are added to the stored ones.
+TEST_F(StoreFailureTest, CountersThatCannotBeReadAreNeverSavedOverTheStoredOnes) {
+    putAccount();
+    put("totaltime", "100000");
+    put("totalCustomerMsg", "500");
+    put("todaydate", "2010-05-06");
+    put("todayCustomerMsg", "7");
+    ASSERT_TRUE(seed.ExecuteSql("BEGIN EXCLUSIVE", {}));
+    app.startUp();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"配置库读取失败(5database is locked)，"
+                                                    "已存的设置和统计数据不会被覆盖，稍后再试。",
+                                                    "请设置淘宝账号！", "请设置绑定手机号码！"}));
+    app.ToggleMonitoring();
+    app.counters().countCustomerMessage();
+    app.onMinuteTimer();
+    ASSERT_TRUE(seed.ExecuteSql("COMMIT", {}));
+    EXPECT_EQ(stored("totaltime"), "100000");
+
+    app.onMinuteTimer();
+    EXPECT_EQ(stored("totaltime"), "100120");
+    EXPECT_EQ(stored("totalCustomerMsg"), "501");
+    EXPECT_EQ(stored("todayCustomerMsg"), "8");
+    EXPECT_EQ(app.counters().total.time, 100120);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+// The style is written back at every start; one the store could not give is not,
+// so the owner's choice stays. A choice by hand is stored.
+TEST_F(StoreFailureTest, AStyleThatCannotBeReadIsNotWrittenBack) {
+    ASSERT_TRUE(seed.WriteConfig("global", "newstyle2", "3"));
+    ASSERT_TRUE(seed.ExecuteSql("BEGIN EXCLUSIVE", {}));
+    app.startUp([this] { app.rememberStyle(app.storedStyle(), false); });
+    ASSERT_TRUE(seed.ExecuteSql("COMMIT", {}));
+    app.rememberStyle(0, false);
+    EXPECT_EQ(seed.ReadConfig("global", "newstyle2"), "3");
+    app.rememberStyle(1, true);
+    EXPECT_EQ(seed.ReadConfig("global", "newstyle2"), "1");
+}
+
+// A damaged table reads as an error: said once, and nothing is written.
+TEST_F(StoreFailureTest, ADamagedStoreIsSaidAndNotWrittenOver) {
+    putAccount();
+    put("totaltime", "100000");
+    for (int i = 0; i < 200; ++i) put("k" + std::to_string(i), std::string(100, 'x'));
+    ASSERT_TRUE(testing::damageConfigTable(dbFile()));
+    std::ifstream in(dbFile(), std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(in), {}};
+    app.startUp();
+    EXPECT_EQ(messages().front(),
+              "配置库读取失败(11database disk image is malformed)，已存的设置和统计数据不会被覆盖，"
+              "稍后再试。");
+    app.ToggleMonitoring();
+    for (int i = 0; i < 3; ++i) app.onMinuteTimer();
+    app.EndSession();
+    std::ifstream after(dbFile(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
+    EXPECT_EQ(app.counters().total.time, 180) << "counting goes on in memory";
 }
 
 TEST_F(StoreFailureTest, AFolderInPlaceOfTheStoreIsSaidAtStartUpAndTheProgramRuns) {

@@ -12,6 +12,7 @@
 
 #include "store/ConfigStore.h"
 #include "support/FakeHost.h"
+#include "support/StoreDamage.h"
 
 namespace pelmo::store {
 namespace {
@@ -212,6 +213,38 @@ TEST_F(ConfigStoreTest, LockedFileReportsAndLosesNothing) {
     EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "shop1");
     EXPECT_TRUE(store.WriteConfig("taobao", "taobaoid", "shop2"));
     EXPECT_EQ(store.ReadConfig("taobao", "taobaoid"), "shop2");
+}
+
+// A read that fails is an error, never a value: not while another program holds
+// the file past the wait, not from a damaged table; a missing row is no error.
+TEST_F(ConfigStoreTest, AFailedReadIsAnErrorAndNoValue) {
+    open();
+    ASSERT_TRUE(store.WriteConfig("taobao", "totaltime", "100000"));
+    const StoredRead missing = store.readValue("taobao", "nothing");
+    EXPECT_EQ(missing.value, std::nullopt);
+    EXPECT_EQ(missing.error, std::nullopt);
+    EXPECT_EQ(store.readValue("taobao", "TotalTime").value, "100000");
+
+    {
+        RawDb other(dbFile());
+        ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+        const StoredRead locked = store.readValue("taobao", "totaltime");
+        EXPECT_EQ(locked.value, std::nullopt);
+        ASSERT_TRUE(locked.error);
+        EXPECT_EQ(locked.error->text(), "5database is locked");
+        ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    }
+    EXPECT_EQ(store.readValue("taobao", "totaltime").value, "100000");
+
+    for (int i = 0; i < 200; ++i)  // the table over several pages
+        ASSERT_TRUE(store.WriteConfig("taobao", "k" + std::to_string(i), std::string(100, 'x')));
+    ConfigStore damaged{host};
+    ASSERT_TRUE(testing::damageConfigTable(dbFile()));
+    EXPECT_FALSE(damaged.OpenConfigDb(host.programFolder()).error) << "page 1 is whole";
+    const StoredRead broken = damaged.readValue("taobao", "totaltime");
+    EXPECT_EQ(broken.value, std::nullopt);
+    ASSERT_TRUE(broken.error);
+    EXPECT_EQ(broken.error->code, SQLITE_CORRUPT);
 }
 
 // Another program reading the file for a moment does not fail a save: the write

@@ -29,6 +29,8 @@ constexpr wchar_t kUninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pelmo";
 // Exit code of a setup that found Pelmo running and did nothing.
 constexpr DWORD kPelmoRunning = 2;
+// Exit code of a silent setup that refused a folder holding other files.
+constexpr DWORD kFolderTaken = 3;
 
 // Runs a program and waits for it; its exit code, or nothing when it did not start
 // or did not end within the limit.
@@ -178,6 +180,56 @@ TEST_F(InstallerTest, TheUninstallerLeavesTheOwnersOwnFilesInTheFolder) {
     EXPECT_TRUE(fs::is_directory(folder_ / L"图片"));
     EXPECT_FALSE(fs::exists(folder_ / "pelmo.exe"));
     EXPECT_FALSE(fs::exists(folder_ / "db"));
+}
+
+std::string contentOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "<missing>";
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Pointed at another program's folder, the setup refuses it and changes nothing;
+// files that come into Pelmo's folder later, even under Pelmo's own folder names,
+// outlive the uninstaller, told to remove the settings or not.
+TEST_F(InstallerTest, AnotherProgramsFilesAreNeverTouched) {
+    const std::pair<const char*, const char*> theirs[] = {{"Skins/x.txt", "their skin\n"},
+                                                          {"readme.txt", "their readme\n"},
+                                                          {"log/y.txt", "their log\n"},
+                                                          {"db/other.db", "their data\n"}};
+    const auto putTheirs = [&](bool readme) {
+        for (const auto& [file, text] : theirs) {
+            if (!readme && std::string_view(file) == "readme.txt") continue;
+            fs::create_directories((folder_ / file).parent_path());
+            std::ofstream(folder_ / file, std::ios::binary) << text;
+        }
+    };
+    const auto expectTheirs = [&](bool readme, const char* when) {
+        for (const auto& [file, text] : theirs) {
+            if (!readme && std::string_view(file) == "readme.txt") continue;
+            EXPECT_EQ(contentOf(folder_ / file), text) << file << " " << when;
+        }
+    };
+
+    putTheirs(true);
+    EXPECT_EQ(install(), kFolderTaken);
+    expectTheirs(true, "after the refused setup");
+    EXPECT_FALSE(fs::exists(folder_ / "pelmo.exe"));
+    EXPECT_FALSE(fs::exists(folder_ / "Skins" / "Titanium"));
+    EXPECT_FALSE(uninstallEntry(L"DisplayName"));
+
+    // Pelmo's own folder, where another program puts files later (its readme.txt
+    // would be Pelmo's).
+    fs::remove_all(folder_);
+    ASSERT_EQ(install(), 0u);
+    DesktopProgram(folder_).put("taobaoid", "店铺 甲");
+    putTheirs(false);
+    std::ofstream(folder_ / "Skins" / "Titanium" / "their.bmp", std::ios::binary) << "theirs\n";
+    ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
+    expectTheirs(false, "after the uninstall");
+    EXPECT_EQ(contentOf(folder_ / "Skins" / "Titanium" / "their.bmp"), "theirs\n");
+    for (const char* file : kInstalled) EXPECT_FALSE(fs::exists(folder_ / file)) << file;
+    EXPECT_FALSE(fs::exists(folder_ / "db" / "config.db"));
+    EXPECT_FALSE(fs::exists(folder_ / "Skins" / "Blue")) << "emptied, so removed";
 }
 
 }  // namespace

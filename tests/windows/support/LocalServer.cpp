@@ -31,6 +31,7 @@ LocalServer::~LocalServer() {
     stop_ = true;
     if (listener_ != INVALID_SOCKET) closesocket(listener_);
     if (thread_.joinable()) thread_.join();
+    for (SOCKET held : held_) closesocket(held);
     WSACleanup();
 }
 
@@ -38,6 +39,11 @@ void LocalServer::answer(int status, std::string body) {
     std::lock_guard lock(mutex_);
     status_ = status;
     body_ = std::move(body);
+}
+
+void LocalServer::hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
 }
 
 int LocalServer::requests() const {
@@ -86,6 +92,10 @@ void LocalServer::serve() {
             std::lock_guard lock(mutex_);
             ++requests_;
             last_ = request;
+            if (holding_) {
+                held_.push_back(client);
+                continue;
+            }
             reply = "HTTP/1.1 " + std::to_string(status_) +
                     " X\r\nContent-Type: text/html; charset=utf-8\r\n"
                     "Content-Length: " +

@@ -6,11 +6,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pelmo::wintest {
 
 // A one-page HTTP server on 127.0.0.1 (a free port) for the version check: it
-// answers every request with the page set last and keeps the requests it got.
+// answers every request with the page set last and keeps the requests it got. Told
+// to hold, it takes requests and answers none of them: a service that hangs.
 class LocalServer {
   public:
     LocalServer();
@@ -21,6 +23,9 @@ class LocalServer {
     bool listening() const { return listener_ != INVALID_SOCKET; }
     int port() const { return port_; }
     void answer(int status, std::string body);
+    // Takes requests from now on without answering; their connections stay open
+    // until the server ends.
+    void hold();
     int requests() const;
     std::string lastRequest() const;
     void reset();
@@ -35,6 +40,8 @@ class LocalServer {
     std::string body_;
     int requests_ = 0;
     std::string last_;
+    bool holding_ = false;
+    std::vector<SOCKET> held_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace pelmo::testing {
+
+// The largest single allocation (operator new) that fn makes. The test program's
+// operator new is the probe's, so this sees every allocation of the program.
+std::size_t largestAllocation(const std::function<void()>& fn);
+
+}  // namespace pelmo::testing
