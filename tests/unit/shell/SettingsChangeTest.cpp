@@ -259,14 +259,13 @@ TEST_F(SettingsChangeTest, WhileTheStoreCannotBeReadTheDialogOpensWithTheRunning
     put("fetionlocal", "f1");
     put("qqremote", "q2");
     put("enabledogonstart", "1");
-    app.InitConfig1();
-    app.InitConfig2();
+    app.startUp();
     ASSERT_TRUE(seed.ExecuteSql("BEGIN EXCLUSIVE", {}));
     const AccountForm form = app.accountForm();
     ASSERT_TRUE(seed.ExecuteSql("COMMIT", {}));
     EXPECT_EQ(form.fetionlocal, "f1");
     EXPECT_EQ(form.qqremote, "q2");
-    EXPECT_EQ(form.enableDogOnStart, true);
+    EXPECT_EQ(form.monitorOnStart, true);
     EXPECT_EQ(messages().back(),
               "配置库读取失败(5database is locked)，已存的设置和统计数据不会被覆盖，稍后再试。");
 }

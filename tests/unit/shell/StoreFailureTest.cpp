@@ -85,7 +85,7 @@ TEST_F(StoreFailureTest, CountersThatCannotBeReadAreNeverSavedOverTheStoredOnes)
     EXPECT_EQ(messages(), (std::vector<std::string>{"配置库读取失败(5database is locked)，"
                                                     "已存的设置和统计数据不会被覆盖，稍后再试。",
                                                     "请设置淘宝账号！", "请设置绑定手机号码！"}));
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     app.counters().countCustomerMessage();
     app.onMinuteTimer();
     ASSERT_TRUE(seed.ExecuteSql("COMMIT", {}));
@@ -124,9 +124,9 @@ TEST_F(StoreFailureTest, ADamagedStoreIsSaidAndNotWrittenOver) {
     EXPECT_EQ(messages().front(),
               "配置库读取失败(11database disk image is malformed)，已存的设置和统计数据不会被覆盖，"
               "稍后再试。");
-    app.ToggleMonitoring();
+    app.toggleMonitoring();
     for (int i = 0; i < 3; ++i) app.onMinuteTimer();
-    app.EndSession();
+    app.endSession();
     std::ifstream after(dbFile(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
     EXPECT_EQ(app.counters().total.time, 180) << "counting goes on in memory";
