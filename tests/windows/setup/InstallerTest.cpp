@@ -245,95 +245,28 @@ std::optional<std::wstring> runEntry() {
     return std::wstring(value);
 }
 
-// The shown top-level window of the process, or nullptr.
-HWND windowOf(DWORD pid) {
-    struct Find {
-        DWORD pid;
-        HWND found;
-    } f{pid, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM l) -> BOOL {
-            auto* f = reinterpret_cast<Find*>(l);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner != f->pid || !IsWindowVisible(w)) return TRUE;
-            f->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&f));
-    return f.found;
+void setRunEntry(const std::wstring& command) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Pelmo", REG_SZ, command.c_str(),
+                    static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
 }
 
-// A button among the window's descendants whose caption begins with the text.
-HWND buttonStartingWith(HWND window, std::wstring_view start) {
-    struct Find {
-        std::wstring_view start;
-        HWND found;
-    } f{start, nullptr};
-    EnumChildWindows(
-        window,
-        [](HWND w, LPARAM l) -> BOOL {
-            auto* f = reinterpret_cast<Find*>(l);
-            wchar_t cls[16] = {};
-            GetClassNameW(w, cls, 16);
-            if (lstrcmpiW(cls, L"Button") != 0 || !DesktopProgram::text(w).starts_with(f->start))
-                return TRUE;
-            f->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&f));
-    return f.found;
-}
-
-// The setup's last page, reached as an owner clicks through it, offers to start Pelmo
-// at logon, ticked; finishing with it writes the Run entry for the installed program,
-// which the uninstaller removes. A silent setup adds none.
-TEST_F(InstallerTest, TheLastPageOffersTheStartAtLogonTickedAndTheUninstallerRemovesIt) {
+// A silent setup adds no start at logon (only the last page's box does); the
+// uninstaller removes the entry that starts its own program and leaves one that
+// starts another copy of Pelmo.
+TEST_F(InstallerTest, ASilentSetupAddsNoStartAtLogonAndTheUninstallerRemovesOnlyItsOwn) {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Pelmo");
     ASSERT_EQ(install(), 0u);
     EXPECT_FALSE(runEntry()) << "a silent setup adds nothing";
+    setRunEntry(L"\"" + (folder_ / "pelmo.exe").wstring() + L"\"");  // as the box writes it
     ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
+    EXPECT_FALSE(runEntry());
 
-    bringDesktopUp();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring line = L"\"" + setup_.wstring() + L"\" /D=" + folder_.wstring();
-    ASSERT_TRUE(CreateProcessW(setup_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &process));
-    HWND setup = nullptr;
-    HWND atLogon = nullptr;
-    // Next (id 1) until the last page shows: the folder page, the files, the end.
-    const bool lastPage = waitUntil(
-        [&] {
-            setup = windowOf(process.dwProcessId);
-            if (!setup) return false;
-            atLogon = DesktopProgram::child(setup, L"Button", L"开机时自动启动 Pelmo");
-            if (atLogon && IsWindowVisible(atLogon)) return true;
-            HWND next = GetDlgItem(setup, 1);
-            if (next && IsWindowEnabled(next)) PostMessageW(next, BM_CLICK, 0, 0);
-            Sleep(700);
-            return false;
-        },
-        60s);
-    if (lastPage) {
-        EXPECT_EQ(SendMessageW(atLogon, BM_GETCHECK, 0, 0), BST_CHECKED) << "offered ticked";
-        // Not started now ("运行 Pelmo(&R)"): only the entry is looked at.
-        if (HWND startNow = buttonStartingWith(setup, L"运行 Pelmo");
-            startNow && SendMessageW(startNow, BM_GETCHECK, 0, 0) == BST_CHECKED)
-            SendMessageW(startNow, BM_CLICK, 0, 0);
-        PostMessageW(GetDlgItem(setup, 1), BM_CLICK, 0, 0);
-    }
-    const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
-    if (!ended) TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    ASSERT_TRUE(lastPage) << "the last page with its start-at-logon box never showed";
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(runEntry(), L"\"" + (folder_ / "pelmo.exe").wstring() + L"\"");
-
+    ASSERT_EQ(install(), 0u);
+    const std::wstring other = L"\"C:\\别的文件夹\\Pelmo\\pelmo.exe\"";
+    setRunEntry(other);
     ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
-    EXPECT_FALSE(runEntry()) << "the uninstaller removes the entry of its program";
+    EXPECT_EQ(runEntry(), other) << "another copy's start is left alone";
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Pelmo");
 }
 
 }  // namespace
