@@ -68,6 +68,7 @@ InstallDirRegKey HKCU "Software\Pelmo" "InstallDir"
 SetCompressor /SOLID lzma
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
+BrandingText "Pelmo ${VERSION}"
 
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
@@ -80,10 +81,16 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Pelmo"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\wizard.bmp"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectoryPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\pelmo.exe"
+; The second box of the last page starts Pelmo at logon (the user's Run entry, which
+; the settings dialog switches too); offered ticked. A silent setup adds nothing.
+!define MUI_FINISHPAGE_SHOWREADME ""
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "$(StartAtLogon)"
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION StartAtLogon
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -96,6 +103,8 @@ LangString AskRemoveDb ${LANG_SIMPCHINESE} "是否同时删除 Pelmo 的设置�
 LangString AskRemoveDb ${LANG_ENGLISH} "Also remove Pelmo's settings and counts (the db folder)?$\r$\n$\r$\nChoose No to keep them for a later installation."
 LangString FolderTaken ${LANG_SIMPCHINESE} "文件夹 $INSTDIR 中已有其他文件，Pelmo 只能安装到空文件夹或原有的 Pelmo 文件夹中。请另选一个文件夹。"
 LangString FolderTaken ${LANG_ENGLISH} "The folder $INSTDIR holds other files. Pelmo installs only into an empty folder or one that holds Pelmo. Please choose another folder."
+LangString StartAtLogon ${LANG_SIMPCHINESE} "开机时自动启动 Pelmo"
+LangString StartAtLogon ${LANG_ENGLISH} "Start Pelmo when I log on"
 LangString HelpLink ${LANG_SIMPCHINESE} "Pelmo 帮助"
 LangString HelpLink ${LANG_ENGLISH} "Pelmo Help"
 LangString UninstallLink ${LANG_SIMPCHINESE} "卸载 Pelmo"
@@ -183,6 +192,12 @@ Section "Pelmo"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+
+Function StartAtLogon
+  WriteRegStr HKCU "${RUN_KEY}" "Pelmo" '"$INSTDIR\pelmo.exe"'
+FunctionEnd
+
 Function un.onInit
   Call un.WaitUntilPelmoEnded
 FunctionEnd
@@ -231,6 +246,12 @@ Section "Uninstall"
 
   Delete "$SMPROGRAMS\Pelmo\*.lnk"
   RMDir "$SMPROGRAMS\Pelmo"
+  ; The start at logon, when it starts this copy of Pelmo.
+  ReadRegStr $0 HKCU "${RUN_KEY}" "Pelmo"
+  ${If} $0 == '"$INSTDIR\pelmo.exe"'
+  ${OrIf} $0 == "$INSTDIR\pelmo.exe"
+    DeleteRegValue HKCU "${RUN_KEY}" "Pelmo"
+  ${EndIf}
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   DeleteRegKey HKCU "Software\Pelmo"
 SectionEnd

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/AnsiText.h"
+#include "platform/win32/RestartAfterFailure.h"
 #include "platform/win32/WinDesktop.h"
 #include "platform/win32/WinHost.h"
 #include "shell/Application.h"
@@ -49,6 +50,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         instance.bringRunningToFront(pelmo::win32ui::MainWindow::kClass);
         return 0;
     }
+    // Watching stops when the program dies; Windows brings it back.
+    pelmo::win32::RestartAfterFailure();
     pelmo::win32::WinDesktop desktop;
     pelmo::win32ui::MainWindow mainWindow(folder);
     instance.mark(mainWindow.hwnd());

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,15 @@ class Host {
 
     // The folder the program runs from (db/, log/ and Skins/ live beside it).
     virtual std::filesystem::path programFolder() const = 0;
+
+    // Whether the system starts this program when the owner logs on; nullopt where
+    // it cannot (then there is nothing to switch). Never fails.
+    virtual std::optional<bool> startsAtLogon() const { return std::nullopt; }
+    // Switches that start; false when it could not be changed (or cannot be).
+    virtual bool setStartsAtLogon(bool on) {
+        (void)on;
+        return false;
+    }
 
     // Text as the system writes it into its plain-text files (the log): UTF-8 here,
     // the ANSI code page where the system has one. Never fails; what the code page

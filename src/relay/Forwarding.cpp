@@ -6,6 +6,7 @@
 
 #include "platform/Text.h"
 #include "relay/ChannelSend.h"
+#include "relay/OwnerAnswers.h"
 #include "relay/PeerHistory.h"
 #include "relay/Recording.h"
 #include "winaccess/Controls.h"
@@ -194,6 +195,7 @@ void ForwardQueue(RelayContext& ctx) {
         if (!blocked.empty()) holdBack(ctx, blocked, r);
     }
     ctx.state.dropFinished(model);
+    SendOwnerAnswers(ctx, !blocked.empty());
     if (!blocked.empty()) return;
     if (!model.smsWindows.empty() && model.smsWindows.front().smsLeftBox != platform::kNoWindow) {
         // A count the box does not show as a number is shown as none left.

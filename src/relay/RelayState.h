@@ -18,12 +18,16 @@ namespace pelmo::relay {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
+// The channel a reply from the phone came by, and an answer to the owner goes back by.
+enum class ReplyChannel { Sms, Fetion };
+
 // A reply typed into a chat and not yet seen on its page.
 struct AwaitedReply {
     std::string text;
     int ticksLeft = 0;
-    // Its row in the journal (0: none).
+    // Its row in the journal (0: none), and the channel the reply came by.
     std::int64_t journalId = 0;
+    ReplyChannel from = ReplyChannel::Sms;
 };
 
 // A forward that was being sent when the program ended before its outcome was
@@ -34,6 +38,13 @@ struct UnsureSend {
     std::vector<std::int64_t> ids;
     // Looks at the peer's history that found nothing to go by.
     int looks = 0;
+};
+
+// A short answer to the owner's phone about a reply that did not reach its chat.
+struct OwnerAnswer {
+    ReplyChannel channel = ReplyChannel::Sms;
+    std::string text;
+    TimePoint queuedAt{};
 };
 
 // What the relay keeps for one chat, from the first reading of its page until the
@@ -199,6 +210,9 @@ struct RelayState {
     // Remembers an entry taken up (the oldest are forgotten); false when it was already.
     // Only a window found anew is checked against them: the same text can come twice.
     bool takeFetionEntry(const std::string& entry);
+
+    // Answers to the owner waiting for the next forwarding step, oldest first.
+    std::vector<OwnerAnswer> ownerAnswers;
 
     // Whether the owner has the Fetion chat window shown (the main window's button).
     bool fetionChatShown = false;

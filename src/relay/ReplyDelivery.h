@@ -11,18 +11,22 @@ namespace pelmo::relay {
 // Relay ticks within which a typed reply must show on its chat's page.
 inline constexpr int kReplyConfirmTicks = 6;
 
-// Types a reply from the phone into the chat window with the number it names and
-// sends it. The reply is dropped with a status line when no open chat has that
-// number, or when that chat's window is no longer the customer's (gone, or its
-// title no longer gives the customer's name). Waits (bounded) for a text sent into
-// the same input box before to be taken. The reply is then awaited on the chat's page.
-// The journal gets the reply, with change (where its history stands), before it is
-// typed, and again once typed; channel says how it came ("sms", "fetion").
-void DeliverReply(RelayContext& ctx, const Reply& reply, std::string_view channel = {},
+// Types a reply from the phone (that came by channel from) into the chat window with
+// the number it names, sends it and counts it. The reply is dropped with a status line
+// and an answer to the owner when no open chat has that number, or when that chat's
+// window is no longer the customer's (gone, or its title no longer gives the
+// customer's name). Waits (bounded) for a text sent into the same input box before to
+// be taken. The reply is then awaited on the chat's page. The journal gets the reply,
+// with change (where its history stands), before it is typed, and again once typed.
+void DeliverReply(RelayContext& ctx, const Reply& reply, ReplyChannel from,
                   store::JournalChange change = {});
 
 // Types a reply taken before a restart, which the chat page did not show, into its
 // chat's window (the one it was meant for, still open and read since the start).
 void TypeReply(RelayContext& ctx, winaccess::ChatWindow& chat, store::JournalReply reply);
+
+// A text from the owner's phone that follows no reply convention: a status line and
+// an answer to the owner.
+void RefuseUnnumberedReply(RelayContext& ctx, std::string_view text, ReplyChannel from);
 
 }  // namespace pelmo::relay

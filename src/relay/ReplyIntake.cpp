@@ -134,14 +134,9 @@ SmsReading newSmsMessages(RelayContext& ctx, PageMessage newest, bool withDate, 
     return {std::move(c.fresh), false};
 }
 
-void dropNoReply(RelayContext& ctx, std::string_view text) {
-    ctx.watch.showStatus("手机回复没有有效的聊天编号（格式：编号#内容），未送出：" +
-                         std::string(text));
-}
-
 // Takes one SMS history message up: the place in the history moves on with it (in the
-// same journal change as the reply it may carry); a reply from the owner's phone is
-// counted and, when deliverable, typed into its chat.
+// same journal change as the reply it may carry); a reply from the owner's phone is,
+// when deliverable, typed into its chat (and counted once typed).
 void takeUpSmsMessage(RelayContext& ctx, SmsRecord& record, const winaccess::ChatMessage& m,
                       bool deliverable) {
     RelayState& state = ctx.state;
@@ -157,20 +152,15 @@ void takeUpSmsMessage(RelayContext& ctx, SmsRecord& record, const winaccess::Cha
     change.meta["smsLastAt"] = std::to_string(JournalTimeOf(state.smsHistoryLastAt));
     ctx.watch.showStatus(m.sender + "(" + m.sentAt + ")说:" + m.msgText);
     // Only the owner's phone writes replies; our own forwards are in the history too.
-    if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber)) {
-        Commit(ctx, std::move(change));
-        return;
-    }
-    ctx.counters.countReply();
-    if (!deliverable) {
+    if (!IsOwnerSmsSender(m.sender, ctx.watch.settings.phonenumber) || !deliverable) {
         Commit(ctx, std::move(change));
         return;
     }
     if (auto reply = ParseSmsReply(m.msgText)) {
-        DeliverReply(ctx, *reply, "sms", std::move(change));
+        DeliverReply(ctx, *reply, ReplyChannel::Sms, std::move(change));
     } else {
         Commit(ctx, std::move(change));
-        dropNoReply(ctx, m.msgText);
+        RefuseUnnumberedReply(ctx, m.msgText, ReplyChannel::Sms);
     }
 }
 
@@ -195,12 +185,11 @@ void takeUpFetionEntry(RelayContext& ctx, const std::string& entryText, bool sho
         Commit(ctx, std::move(change));
         return;
     }
-    ctx.counters.countReply();
     if (auto reply = ParseFetionReply(entry->body)) {
-        DeliverReply(ctx, *reply, "fetion", std::move(change));
+        DeliverReply(ctx, *reply, ReplyChannel::Fetion, std::move(change));
     } else {
         Commit(ctx, std::move(change));
-        dropNoReply(ctx, entry->body);
+        RefuseUnnumberedReply(ctx, entry->body, ReplyChannel::Fetion);
     }
 }
 

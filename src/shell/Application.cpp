@@ -140,6 +140,7 @@ void Application::showStartUpNotices() {
 void Application::onWatchTimer() {
     rollOverCounters();
     watchPass();
+    if (monitoring_) winaccess::NoteMissingClient(watch_);
 }
 
 void Application::onForwardTimer() {
@@ -185,6 +186,11 @@ void Application::setMonitoring(bool on, std::string_view ellipsis) {
     view_.setButtonCaption(Button::Monitoring, caption);
     view_.showMonitoringState(state);
     showStatus(std::string(state) + std::string(ellipsis));
+    // After the start's own line, not before it; said again at every start.
+    if (on) {
+        model_.clientAbsenceSaid = false;
+        winaccess::NoteMissingClient(watch_);
+    }
 }
 
 Application::Loaded Application::loadValue(const SettingKey& key) {
@@ -363,12 +369,21 @@ AccountForm Application::accountForm() {
     form.qqlocal = stored(keys::qqlocal, "qqlocal", settings_.qqlocal);
     form.qqremote = stored(keys::qqremote, "qqremote", settings_.qqremote);
     form.notifyOwner = settings_.notifyowner == 1;
+    form.answerRefusedReplies = settings_.replynotice == 1;
+    form.startAtLogon = host_.startsAtLogon();
     return form;
 }
 
 SettingsOutcome Application::saveAccountForm(const AccountForm& form) {
     if (auto refusal = checkAccountForm(form)) return {*refusal, {}, {}};
-    return changeSettings(accountFormChange(form));
+    SettingsOutcome outcome = changeSettings(accountFormChange(form));
+    // The system's switch follows only a save that went through.
+    if (!outcome.ok() || !form.startAtLogon) return outcome;
+    const std::optional<bool> now = host_.startsAtLogon();
+    if (now && *now != *form.startAtLogon && !host_.setStartsAtLogon(*form.startAtLogon)) {
+        outcome.unsaved.push_back(kStartAtLogonCaption);
+    }
+    return outcome;
 }
 
 AdFilterForm Application::adFilterForm() const {

@@ -82,7 +82,8 @@ class Application {
     SettingsOutcome changeSettings(const SettingsChange& change);
 
     // The settings dialog: the values it opens with, and its save (the dialog's
-    // checks first, then changeSettings).
+    // checks first, then changeSettings, then the start at logon, which the host
+    // keeps: a failure to switch it is named in the outcome).
     AccountForm accountForm();
     SettingsOutcome saveAccountForm(const AccountForm& form);
     // The advertising-filter dialog, likewise.

@@ -49,6 +49,7 @@ SettingsChange accountFormChange(const AccountForm& form) {
     }
     e.push_back({keys::smsplatform, std::to_string(static_cast<int>(channel))});
     e.push_back({keys::notifyowner, form.notifyOwner ? "1" : "0"});
+    e.push_back({keys::replynotice, form.answerRefusedReplies ? "1" : "0"});
     return change;
 }
 

@@ -25,7 +25,15 @@ struct AccountForm {
     std::string qqremote;
     // Tell the owner's phone when a forwarding channel is gone (notifyowner).
     bool notifyOwner = true;
+    // Answer the owner's phone when a reply from it was not typed (replynotice).
+    bool answerRefusedReplies = true;
+    // Start Pelmo when the owner logs on to the system ("开机时自动启动 Pelmo"); nullopt
+    // where the system cannot, and the dialog then offers nothing.
+    std::optional<bool> startAtLogon = std::nullopt;
 };
+
+// The caption of the switch that starts Pelmo when the owner logs on.
+inline constexpr const char* kStartAtLogonCaption = "开机时自动启动 Pelmo";
 
 // The fields of the advertising-filter dialog ("广告过滤设置").
 struct AdFilterForm {
@@ -40,8 +48,8 @@ struct AdFilterForm {
 // of blanks counts as filled.
 std::optional<std::string> checkAccountForm(const AccountForm& form);
 // What a save of the settings dialog stores: the account, the start-up switch, the
-// chosen channel's fields, the channel and the channel-failure notice. Reloads everything
-// afterwards.
+// chosen channel's fields, the channel and the two notices to the phone. Reloads
+// everything afterwards. (Starting at logon is the system's, not the store's.)
 SettingsChange accountFormChange(const AccountForm& form);
 
 // The first failed check of the advertising-filter dialog: with the long-message

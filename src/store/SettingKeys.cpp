@@ -45,7 +45,7 @@ constexpr std::array kSettingKeys{
     kCounterKeys[3].key,  kCounterKeys[4].key,    kCounterKeys[5].key, kCounterKeys[6].key,
     kCounterKeys[7].key,  kCounterKeys[8].key,    kCounterKeys[9].key, kCounterKeys[10].key,
     kCounterKeys[11].key, keys::todaydate,        keys::curmonthdate,  keys::newstyle2,
-    keys::notifyowner,
+    keys::notifyowner,    keys::replynotice,
 };
 
 }  // namespace

@@ -80,6 +80,9 @@ inline constexpr SettingKey curmonthdate{"curmonthdate", "curmonthdate", kTypeTa
 // Whether the owner's phone is told, through the other channel, when the chosen one
 // can no longer forward.
 inline constexpr SettingKey notifyowner{"notifyowner", "notifyowner", kTypeTaobao, "1", W::UseDefault, checks::zeroOrOne, nullptr, &S::notifyowner, "通知手机通道故障"};
+// Whether the owner's phone gets a short answer when a reply from it was not typed
+// into its chat.
+inline constexpr SettingKey replynotice{"replynotice", "replynotice", kTypeTaobao, "1", W::UseDefault, checks::zeroOrOne, nullptr, &S::replynotice, "回复未送出时告知手机"};
 inline constexpr SettingKey newstyle2{"newstyle2", "newstyle2", kTypeGlobal, "0", W::UseDefault, checks::styleIndex, nullptr, nullptr, "风格"};
 // clang-format on
 }  // namespace keys

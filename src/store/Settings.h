@@ -25,6 +25,7 @@ struct Settings {
     int filterofflinemsg = 0;  // offline-notice filter on at exactly 1
     int writelog = 0;          // log file written at exactly 1
     int notifyowner = 1;       // the owner's phone told of a channel gone, at exactly 1
+    int replynotice = 1;       // the owner's phone told of a reply not typed, at exactly 1
 
     Channel channel() const { return static_cast<Channel>(smsplatform); }
 };

@@ -38,6 +38,9 @@ void SweepClosedWindows(WatchContext& ctx);
 // desktop kept, every window is looked at. false when the desktop tells nothing of
 // its windows: callers then look for themselves.
 bool TakeWindowSignals(WatchContext& ctx);
+// Says once that the chat client's main window is not on the desktop (the owner
+// would otherwise wait for chats that never come); again only after it was seen.
+void NoteMissingClient(WatchContext& ctx);
 // The customer's name from a chat window title "<name> - <account>": the text before
 // "- <account>" less the one character (the space) in front of its hyphen, so
 // "tb-buyer - shop1" gives "tb-buyer"; the "- <account>" is the one that ends the

@@ -65,6 +65,8 @@ struct WindowModel {
     WindowHandle mainWindow = kNoWindow;
     std::int32_t mainSeenPass = 0;
     WindowHandle toolbarWindow = kNoWindow;
+    // The owner was told that the client's main window is not there (or has gone).
+    bool clientAbsenceSaid = false;
     WindowHandle fetionMainWindow = kNoWindow;
     std::int32_t fetionMainSeenPass = 0;
     WindowHandle fetionChatWindow = kNoWindow;

@@ -79,7 +79,9 @@ TEST_F(AccidentsTest, AChatClosedRightAfterItsMessageIsStillForwarded) {
 {"at":25000,"do":"phone.sms","text":"0#收到"}
 {"at":40000,"do":"end"}
 )");
-    EXPECT_THAT(texts("phone"), ElementsAre("(回复0#内容)buyer1:a;", "(回复0#内容)buyer1:b;"));
+    // The reply to the closed chat is answered on the phone.
+    EXPECT_THAT(texts("phone"), ElementsAre("(回复0#内容)buyer1:a;", "(回复0#内容)buyer1:b;",
+                                            "Pelmo：回复未送出（0号会话已关闭）：收到"));
     EXPECT_THAT(sent(), IsEmpty());
     EXPECT_THAT(texts("status"), Contains("回复的聊天窗口(0)已关闭，回复未送出：收到"));
 }

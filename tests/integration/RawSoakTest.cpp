@@ -105,17 +105,16 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
         }
     }
 
-    // A message Pelmo could not read: its window went before the tick after it was
-    // written, or before any watch pass found the window (passes every 5 s from 0).
+    // A message Pelmo could not read: its window went before a relay tick that came
+    // after the message was written and after a watch pass had found the window (a
+    // forwarding step that blocks holds the ticks back).
     void closeChat(Customer& c) {
-        const ms lastChance = step - kTickSlack;
-        // The soak acts after the timers of its moment: a pass at that moment came before.
-        const ms firstPass{(c.sessionStart.count() / 5000 + 1) * 5000};
-        // No tick runs while the forwarding timer types its texts.
-        const ms firstTick = std::max(firstPass, lastForwardAt);
-        const bool found = firstTick <= lastChance;
+        const ms tick = runner->lastRelayTick();
+        const auto foundAt = detected.find(c.name);
+        const bool found = foundAt != detected.end() && foundAt->second >= c.sessionStart &&
+                           tick > foundAt->second;
         for (const std::string& m : c.session) {
-            if (!found || step - writtenAt[m] <= kTickSlack) unreadable.insert(m);
+            if (!found || tick <= writtenAt[m]) unreadable.insert(m);
         }
         c.session.clear();
         c.open = false;
@@ -184,9 +183,16 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
                     ++ownerNotices;
                     continue;
                 }
+                if (text.rfind("Pelmo：回复", 0) == 0) {
+                    const std::string quote =
+                        text.substr(text.find("）：") + std::string("）：").size());
+                    // "可能未送出": typed, and not seen on its page.
+                    (text.rfind("Pelmo：回复未送出", 0) == 0 ? answers : maybeAnswers)
+                        .push_back(quote);
+                    continue;
+                }
                 auto f = parseForward(text, "c");
                 ASSERT_TRUE(f) << l.dump();
-                lastForwardAt = ms{l["at"].get<long long>()};
                 ++forwards;
                 for (const std::string& m : splitMessages(f->text)) {
                     auto it = owner.find(m);
@@ -216,6 +222,14 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
                 if (auto said = text.find(saidMark); said != std::string::npos) {
                     const std::string m = text.substr(said + saidMark.size());
                     if (owner.contains(m)) read.insert(m);
+                }
+                // A chat window found by a watch pass.
+                const std::string foundMark = "检测到与\"";
+                const std::string foundEnd = "\"聊天窗口.";
+                if (text.rfind(foundMark, 0) == 0 && text.ends_with(foundEnd)) {
+                    detected[text.substr(foundMark.size(),
+                                         text.size() - foundMark.size() - foundEnd.size())] =
+                        ms{l["at"].get<long>()};
                 }
                 // A text that may not have gone out, named with its messages.
                 const std::string maybeLost = "可能未转发：";
@@ -277,7 +291,8 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
     std::set<std::string> read;
     std::set<std::string> namedMessages;
     std::map<std::string, ms> writtenAt;
-    std::set<std::string> unreadable;  // its window went before Pelmo could read it
+    std::set<std::string> unreadable;    // its window went before Pelmo could read it
+    std::map<std::string, ms> detected;  // customer to when a pass last found the window
     std::string statusText;
     std::vector<PlannedReply> planned;
     std::map<std::string, std::string> replyTarget;
@@ -311,8 +326,11 @@ class RawSoakTest : public SoakFixture, public ::testing::WithParamInterface<Par
     int replyCount = 0;
     int forwards = 0;
     int ownerNotices = 0;
+    // What the owner's phone was answered about replies that did not go, and that may
+    // not have gone: the reply each quotes.
+    std::vector<std::string> answers;
+    std::vector<std::string> maybeAnswers;
     int smsLeft = 1000000;
-    ms lastForwardAt{0};
     ms clientDownUntil{0};
     ms balanceBackAt{0};
     ms fetionBackAt{0};
@@ -414,6 +432,16 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
     }
     EXPECT_EQ(misdelivered, 0);
     EXPECT_EQ(repliesLost, 0);
+    // Each reply is answered once at most; one said not to have gone was not typed.
+    std::set<std::string> answered;
+    for (const auto* list : {&answers, &maybeAnswers}) {
+        for (const std::string& quote : *list) {
+            const std::string id = quote.substr(0, quote.find_first_of(" #\r…"));
+            if (!replyTarget.contains(id)) continue;  // a text that was no reply
+            EXPECT_TRUE(answered.insert(id).second) << quote << " answered twice";
+            if (list == &answers) EXPECT_FALSE(delivered.contains(id)) << quote << " was typed";
+        }
+    }
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -426,7 +454,8 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
               << sentReplies.size() << " replies, " << delivered.size() << " delivered, "
               << misdelivered << " misdelivered, " << repliesLost << " unaccounted, "
               << repliesGoneWithWindow << " gone with a Fetion window closed before a tick; "
-              << ownerNotices << " owner notices; " << seconds << " s\n";
+              << ownerNotices << " owner notices, " << answers.size() << " answers to the owner ("
+              << maybeAnswers.size() << " of replies typed and not seen); " << seconds << " s\n";
     // The run was what it claims to be.
     EXPECT_GT(written, 8000);
     EXPECT_GT(static_cast<int>(read.size()), written * 8 / 10);

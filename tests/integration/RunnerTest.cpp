@@ -45,18 +45,19 @@ TEST_F(RunnerTest, WindowsOpeningAndClosingAreAnnouncedInOrder) {
     }
     // New windows are taken up at the next tick; closed ones go at the next watch pass.
     // The SMS window is kept open: asked for by the pass at 5000, found by a tick.
-    EXPECT_THAT(
-        status,
-        ElementsAre("Pelmo已启动监视...", "检测到以\"shop1\"登陆的阿里旺旺2009.",
-                    "检测到与\"buyer1\"聊天窗口.", "检测到与\"buyer2\"聊天窗口.",
-                    "未绑定手机，发送短信功能不可用。", "检测到与\"tb-buyer3\"聊天窗口.",
-                    "与\"buyer1\"聊天窗口已关闭。", "无法转发客户消息：您的账号未绑定手机。",
-                    "检测到飞信主窗口....", "检测到飞信聊天窗口.....", "飞信聊天窗口已关闭......",
-                    "与\"buyer2\"聊天窗口已关闭。", "与\"tb-buyer3\"聊天窗口已关闭。",
-                    "阿里旺旺已退出登录。", "无法转发客户消息：阿里旺旺未登录。",
-                    "飞信主窗口已关闭....."));
-    EXPECT_THAT(at, ElementsAre(0, 1000, 2000, 2000, 6000, 6000, 10000, 10000, 12000, 12000, 20000,
-                                25000, 25000, 25000, 25000, 30000));
+    EXPECT_THAT(status,
+                ElementsAre("Pelmo已启动监视...",
+                            "未检测到以\"shop1\"登录的阿里旺旺2009，请启动阿里旺旺并登录。",
+                            "检测到以\"shop1\"登陆的阿里旺旺2009.", "检测到与\"buyer1\"聊天窗口.",
+                            "检测到与\"buyer2\"聊天窗口.", "未绑定手机，发送短信功能不可用。",
+                            "检测到与\"tb-buyer3\"聊天窗口.", "与\"buyer1\"聊天窗口已关闭。",
+                            "无法转发客户消息：您的账号未绑定手机。", "检测到飞信主窗口....",
+                            "检测到飞信聊天窗口.....", "飞信聊天窗口已关闭......",
+                            "与\"buyer2\"聊天窗口已关闭。", "与\"tb-buyer3\"聊天窗口已关闭。",
+                            "阿里旺旺已退出登录。", "无法转发客户消息：阿里旺旺未登录。",
+                            "飞信主窗口已关闭....."));
+    EXPECT_THAT(at, ElementsAre(0, 0, 1000, 2000, 2000, 6000, 6000, 10000, 10000, 12000, 12000,
+                                20000, 25000, 25000, 25000, 25000, 30000));
     EXPECT_EQ(lines.back()["event"], "counters");
     EXPECT_EQ(lines.back()["at"], 31000);
 }

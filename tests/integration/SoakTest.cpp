@@ -32,6 +32,9 @@ constexpr ms kOpeningQuiet = 8s;
 constexpr ms kQuietBeforeClose = 30s;
 // No close while a reply to the customer may still be on its way.
 constexpr ms kReplyInFlight = 3s;
+// An answer to the owner about a refused reply, and where its quote begins.
+constexpr std::string_view kAnswerStart = "Pelmo：回复";
+constexpr std::string_view kAnswerQuote = "）：";
 
 struct Customer {
     std::string name;
@@ -109,7 +112,12 @@ class SoakTest : public SoakFixture, public ::testing::WithParamInterface<unsign
         for (; seen < lines.size(); ++seen) {
             const Line& l = lines[seen];
             if (l["event"] == "phone") {
-                auto f = parseForward(l["text"].get<std::string>());
+                const std::string text = l["text"].get<std::string>();
+                if (text.rfind(kAnswerStart, 0) == 0) {
+                    answers.push_back(text.substr(text.find(kAnswerQuote) + kAnswerQuote.size()));
+                    continue;
+                }
+                auto f = parseForward(text);
                 ASSERT_TRUE(f) << l.dump();
                 Customer* c = customerNamed(f->name);
                 ASSERT_NE(c, nullptr) << l.dump();
@@ -186,6 +194,8 @@ class SoakTest : public SoakFixture, public ::testing::WithParamInterface<unsign
     std::map<int, std::string> numbersGiven;
     // Stale replies by their text, and the customer whose number they name.
     std::map<std::string, std::string> staleTo;
+    // What the owner's phone was answered, the reply each quotes.
+    std::vector<std::string> answers;
     std::vector<std::string> expected;
     std::vector<std::string> delivered;
     std::map<std::string, std::string> replyNotes;
@@ -265,6 +275,15 @@ TEST_P(SoakTest, EveryMessageReachesThePhoneOnceAndEveryReplyItsCustomer) {
         return to != staleTo.end() && to->second == d.substr(0, colon);
     });
     EXPECT_THAT(got, ::testing::IsEmpty());
+    // The stale and malformed replies are answered, each once; the valid ones never.
+    std::set<std::string> answered;
+    for (const std::string& quote : answers) {
+        EXPECT_TRUE(quote.find("stale") != std::string::npos ||
+                    quote.find("bad") != std::string::npos || quote == "x)#")
+            << quote;
+        if (quote != "x)#")
+            EXPECT_TRUE(answered.insert(quote).second) << quote << " answered twice";
+    }
 
     // The run was what it claims to be: the SMS window was closed and found again.
     int smsWindowsFound = 0;
@@ -274,6 +293,7 @@ TEST_P(SoakTest, EveryMessageReachesThePhoneOnceAndEveryReplyItsCustomer) {
     EXPECT_GT(written, 3000);
     EXPECT_GT(forwards, 500);
     EXPECT_GT(expected.size(), 300u);
+    EXPECT_GT(answers.size(), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Values(20101u, 77u));

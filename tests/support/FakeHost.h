@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ class FakeHost : public platform::Host {
     bool openUrl(std::string_view address) override;
     bool runProgram(std::string_view program, const std::vector<std::string>& args) override;
     std::filesystem::path programFolder() const override { return folder_; }
+    std::optional<bool> startsAtLogon() const override { return logonStart; }
+    bool setStartsAtLogon(bool on) override {
+        if (!logonStart || logonStartFails) return false;
+        logonStart = on;
+        return true;
+    }
 
     // The moment of that local date and time on this host's clock.
     static Clock::time_point at(int year, int month, int day, int hour = 12, int minute = 0,
@@ -49,6 +56,9 @@ class FakeHost : public platform::Host {
     std::vector<std::string> openedUrls;
     std::vector<std::string> startedPrograms;
     std::function<void(std::chrono::milliseconds)> onWait;
+    // The system's start at logon: nullopt where there is none; a switch that fails.
+    std::optional<bool> logonStart;
+    bool logonStartFails = false;
     std::chrono::milliseconds waited{0};
 
   private:

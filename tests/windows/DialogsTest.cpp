@@ -20,7 +20,8 @@ constexpr int kSettings = 1, kExit = 2, kAdFilter = 3, kReport = 4, kWriteLog = 
 constexpr int kShopAccountBox = 101, kMonitorOnStartBox = 102, kSmsChannelOption = 103,
               kFetionChannelOption = 104, kIconLeftOption = 107, kPhoneNumberBox = 109,
               kFetionLocalBox = 110, kSaveButton = 112, kQqChannelOption = 115,
-              kQqChannelFrame = 116, kQqLocalBox = 117, kQqRemoteBox = 118;
+              kQqChannelFrame = 116, kQqLocalBox = 117, kQqRemoteBox = 118, kAnswerRefusedBox = 119,
+              kStartAtLogonBox = 120;
 constexpr int kLongAdBox = 201, kLongAdLengthBox = 202, kOfflineMsgBox = 203;
 
 bool contains(const std::wstring& text, std::wstring_view part) {
@@ -60,6 +61,30 @@ HWND openDialog(DesktopProgram& pelmo, int command, const wchar_t* title) {
 void setText(HWND dialog, int id, const wchar_t* text) {
     SendMessageW(DesktopProgram::childById(dialog, id), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(text));
+}
+
+// The command of the user's Run entry "Pelmo"; empty when there is none.
+std::wstring runEntry() {
+    wchar_t value[1024] = {};
+    DWORD bytes = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                     L"Pelmo", RRF_RT_REG_SZ, nullptr, value, &bytes) != ERROR_SUCCESS)
+        return {};
+    return value;
+}
+
+// Clicks the dialog's 保存 and waits for the box it brings: the box must belong to
+// the dialog and hold it (a second click cannot stack a second box). Answers it;
+// its text.
+std::wstring saveAndAnswerBox(DesktopProgram& pelmo, HWND dialog, int saveButton) {
+    PostMessageW(DesktopProgram::childById(dialog, saveButton), BM_CLICK, 0, 0);
+    HWND box = nullptr;
+    if (!waitUntil([&] { return (box = pelmo.messageBox()) != nullptr; }, 5s)) return {};
+    EXPECT_EQ(GetWindow(box, GW_OWNER), dialog) << "the box belongs to the dialog that asked";
+    EXPECT_FALSE(IsWindowEnabled(dialog)) << "the dialog waits for its box";
+    const auto said = pelmo.answerBox(IDOK, 1s);
+    EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(dialog) != FALSE; }, 5s));
+    return said.value_or(L"");
 }
 
 bool checked(HWND dialog, int id) {
@@ -115,8 +140,7 @@ TEST(DialogsTest, TheSettingsDialogOpensWithTheStoredChannelEvenTheHiddenOne) {
     EXPECT_EQ(DesktopProgram::text(DesktopProgram::childById(dialog, kQqLocalBox)), L"10001");
 
     setText(dialog, kQqRemoteBox, L"10003");
-    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
-    EXPECT_EQ(pelmo.answerBox(IDOK, 5s), L"参数设置成功!");
+    EXPECT_EQ(saveAndAnswerBox(pelmo, dialog, kSaveButton), L"参数设置成功!");
     EXPECT_EQ(pelmo.stored("smsplatform"), "2");
     EXPECT_EQ(pelmo.stored("qqremote"), "10003");
 
@@ -128,6 +152,37 @@ TEST(DialogsTest, TheSettingsDialogOpensWithTheStoredChannelEvenTheHiddenOne) {
     PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
     EXPECT_EQ(pelmo.answerBox(IDOK, 5s), L"飞信本地账号不能为空！");
     EXPECT_EQ(pelmo.stored("smsplatform"), "2");
+}
+
+// The answer to refused replies is switched in the dialog and stored; starting at
+// logon is the user's Run entry, which a program run from its folder adds only when
+// the owner ticks it, and removes when the owner unticks it.
+TEST(DialogsTest, TheSettingsDialogSwitchesTheRefusalAnswerAndTheStartAtLogon) {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                       L"Pelmo");
+    DesktopProgram pelmo;
+    pelmo.put({{"taobaoid", "shop1"}, {"phonenumber", "13800000000"}, {"smsplatform", "0"}});
+    ASSERT_TRUE(pelmo.start());
+    waitUntil([] { return false; }, 1s);
+    EXPECT_EQ(runEntry(), L"") << "a start adds nothing";
+    HWND dialog = openDialog(pelmo, kSettings, L"参数设置");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(checked(dialog, kAnswerRefusedBox)) << "on by default";
+    ASSERT_TRUE(IsWindowVisible(DesktopProgram::childById(dialog, kStartAtLogonBox)));
+    EXPECT_FALSE(checked(dialog, kStartAtLogonBox));
+    EXPECT_EQ(saveAndAnswerBox(pelmo, dialog, kSaveButton), L"参数设置成功!");
+    EXPECT_EQ(runEntry(), L"") << "a save without the tick adds nothing";
+
+    SendMessageW(DesktopProgram::childById(dialog, kAnswerRefusedBox), BM_CLICK, 0, 0);
+    SendMessageW(DesktopProgram::childById(dialog, kStartAtLogonBox), BM_CLICK, 0, 0);
+    EXPECT_EQ(saveAndAnswerBox(pelmo, dialog, kSaveButton), L"参数设置成功!");
+    EXPECT_EQ(pelmo.stored("replynotice"), "0");
+    const std::wstring entry = runEntry();
+    EXPECT_EQ(entry, L"\"" + (pelmo.folder() / "pelmo.exe").wstring() + L"\"");
+
+    SendMessageW(DesktopProgram::childById(dialog, kStartAtLogonBox), BM_CLICK, 0, 0);
+    EXPECT_EQ(saveAndAnswerBox(pelmo, dialog, kSaveButton), L"参数设置成功!");
+    EXPECT_EQ(runEntry(), L"");
 }
 
 // The about box holds the main window until it is closed; it shows the version and
@@ -165,8 +220,7 @@ TEST(DialogsTest, TheFilterDialogChecksTheLengthOnlyWithTheLongFilterOn) {
 
     setText(dialog, kLongAdLengthBox, L"20");
     SendMessageW(DesktopProgram::childById(dialog, kOfflineMsgBox), BM_CLICK, 0, 0);
-    PostMessageW(DesktopProgram::childById(dialog, kSaveButton), BM_CLICK, 0, 0);
-    EXPECT_EQ(pelmo.answerBox(IDOK, 5s), L"过滤信息长度请填入大于20的数字！");
+    EXPECT_EQ(saveAndAnswerBox(pelmo, dialog, kSaveButton), L"过滤信息长度请填入大于20的数字！");
     EXPECT_EQ(pelmo.stored("longadlength"), "50");
     EXPECT_EQ(pelmo.stored("filterofflinemsg"), "1");
 

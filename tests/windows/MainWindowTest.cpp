@@ -235,7 +235,8 @@ TEST(MainWindowTest, EachStyleFromTheMenuIsStoredAndColoursTheWindow) {
         EXPECT_EQ(colourOf(shown[2], kBack), back) << "the QQ frame keeps the skin's colour";
         if (style.blueMenu) {
             EXPECT_EQ(colourOf(bar, kBack), RGB(6, 110, 189));
-            EXPECT_EQ(colourOf(bar, kFore), RGB(0, 0, 0));
+            // Black on this blue reads at 4:1 only: white it is.
+            EXPECT_EQ(colourOf(bar, kFore), RGB(255, 255, 255));
         } else {
             EXPECT_EQ(colourOf(bar, kBack), back) << "the menu bar keeps the skin's colours";
         }

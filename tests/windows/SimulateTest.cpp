@@ -95,11 +95,23 @@ TEST_F(SimulateTest, ACustomerTextReachesThePhoneAndTheReplyComesBackIntoItsChat
     EXPECT_FALSE(contains(text(kTranscript), L"0#")) << "only the reply goes into the chat";
 }
 
+// A first start, with no shop account yet, opens the settings dialog beside the
+// status line that asks for the account.
+TEST_F(SimulateTest, AFirstStartOffersTheSettingsDialog) {
+    start(L"--simulate");
+    HWND dialog = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (dialog = pelmo.topLevel(L"Pelmo_Dialog", L"参数设置")) != nullptr; }, 5s));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_TRUE(contains(pelmo.statusText(), L"请设置淘宝账号！"));
+}
+
 TEST_F(SimulateTest, SwitchesLogTheSimulatedProgramsOutAndInAndChatsOpenAndClose) {
     pelmo.put("taobaoid", "店铺1");
     pelmo.put("enabledogonstart", "1");
     start(L"--simulate --sim-chats 2");
     EXPECT_TRUE(waitUntil([&] { return chats().size() == 2u; }, 5s));
+    EXPECT_FALSE(pelmo.topLevel(L"Pelmo_Dialog", L"参数设置")) << "an account is set";
     EXPECT_EQ(chats(), (std::vector<std::wstring>{L"buyer01", L"buyer02"}));
     click(kOpenChat);  // no name: the next free one
     EXPECT_EQ(chats().size(), 3u);

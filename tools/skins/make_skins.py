@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Generates the four skin folders (skins/Skins/<Style>/) and the program's icons
-(src/ui/main/icons/). Run from anywhere: python3 tools/skins/make_skins.py
+"""Generates the four skin folders (skins/Skins/<Style>/) and the installer's picture
+(packaging/windows/wizard.bmp). Run from anywhere: python3 tools/skins/make_skins.py
 
 Image layouts the skin kit expects (src/ui/skin/*.h):
   img_Caption_Left/Center/Right.bmp  one height (the caption bar's); centre stretched
@@ -18,7 +18,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from imagefiles import (Canvas, gradient_at, heart, mix, opaque_rows_with_key,  # noqa: E402
-                        rounded_rect, write_bmp, write_gif, write_png)
+                        rounded_rect, write_bmp, write_gif)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CAPTION_H = 28
@@ -38,8 +38,8 @@ def win(c):
 STYLES = {
     "Titanium": dict(
         back=rgb(46, 47, 50), caption_text=rgb(240, 240, 242), caption_top=7,
-        caption=[(0, rgb(132, 134, 140)), (0.48, rgb(92, 94, 100)), (0.5, rgb(70, 71, 76)),
-                 (1, rgb(44, 45, 49))],
+        caption=[(0, rgb(100, 102, 108)), (0.48, rgb(76, 78, 84)), (0.5, rgb(62, 63, 68)),
+                 (1, rgb(40, 41, 45))],
         accent=rgb(170, 176, 186), texture="brushed",
         border=(rgb(20, 20, 22), rgb(110, 112, 118), rgb(64, 65, 70)),
         button=[(0, rgb(236, 237, 240)), (0.5, rgb(196, 198, 204)), (0.52, rgb(178, 180, 187)),
@@ -50,8 +50,8 @@ STYLES = {
         list=(rgb(230, 230, 230), rgb(120, 124, 130), rgb(90, 92, 98)), hex=False),
     "Blue": dict(
         back=rgb(22, 56, 104), caption_text=rgb(255, 255, 255), caption_top=7,
-        caption=[(0, rgb(118, 184, 245)), (0.46, rgb(52, 132, 214)), (0.5, rgb(24, 104, 194)),
-                 (1, rgb(10, 64, 140))],
+        caption=[(0, rgb(56, 116, 196)), (0.46, rgb(30, 88, 168)), (0.5, rgb(18, 74, 152)),
+                 (1, rgb(8, 48, 110))],
         accent=rgb(180, 220, 255), texture="gloss",
         border=(rgb(6, 30, 66), rgb(70, 140, 214), rgb(20, 80, 160)),
         button=[(0, rgb(232, 244, 255)), (0.5, rgb(178, 214, 246)), (0.52, rgb(146, 196, 240)),
@@ -66,21 +66,21 @@ STYLES = {
                  (1, rgb(34, 16, 10))],
         accent=rgb(214, 120, 40), texture="rivets",
         border=(rgb(20, 8, 4), rgb(150, 84, 40), rgb(92, 46, 24)),
-        button=[(0, rgb(232, 170, 96)), (0.5, rgb(196, 122, 56)), (0.52, rgb(176, 100, 40)),
-                (1, rgb(128, 66, 24))],
-        button_edge=rgb(48, 20, 8), button_fore=rgb(40, 14, 4), menu_fore=rgb(255, 214, 150),
+        button=[(0, rgb(246, 202, 138)), (0.5, rgb(230, 168, 98)), (0.52, rgb(220, 152, 84)),
+                (1, rgb(196, 126, 62))],
+        button_edge=rgb(48, 20, 8), button_fore=rgb(24, 8, 0), menu_fore=rgb(255, 214, 150),
         glyph=rgb(255, 200, 120), cap_button=rgb(96, 48, 24), close_hover=rgb(220, 90, 30),
         panel=(rgb(24, 10, 6), rgb(168, 96, 48), rgb(110, 56, 30)),
         list=(rgb(255, 220, 170), rgb(214, 120, 40), rgb(150, 80, 30)), hex=True),
     "Valentine": dict(
         back=rgb(184, 52, 96), caption_text=rgb(255, 255, 255), caption_top=7,
-        caption=[(0, rgb(252, 150, 182)), (0.46, rgb(232, 88, 132)), (0.5, rgb(214, 58, 108)),
-                 (1, rgb(160, 24, 66))],
+        caption=[(0, rgb(196, 52, 104)), (0.46, rgb(178, 36, 88)), (0.5, rgb(164, 26, 76)),
+                 (1, rgb(124, 12, 48))],
         accent=rgb(255, 220, 232), texture="hearts",
         border=(rgb(110, 10, 44), rgb(240, 140, 176), rgb(200, 60, 110)),
         button=[(0, rgb(255, 236, 242)), (0.5, rgb(252, 200, 218)), (0.52, rgb(248, 178, 202)),
                 (1, rgb(238, 140, 176))],
-        button_edge=rgb(150, 20, 64), button_fore=rgb(120, 0, 44), menu_fore=rgb(255, 244, 248),
+        button_edge=rgb(150, 20, 64), button_fore=rgb(96, 0, 34), menu_fore=rgb(255, 244, 248),
         glyph=rgb(255, 255, 255), cap_button=rgb(200, 50, 100), close_hover=rgb(150, 10, 50),
         panel=(rgb(120, 14, 50), rgb(250, 200, 216), rgb(226, 140, 170)),
         list=(rgb(120, 0, 44), rgb(226, 193, 166), rgb(250, 220, 202)), hex=False),
@@ -345,38 +345,46 @@ def program_icon(size):
     return c
 
 
-def web_icon():
-    c = Canvas(16, 16, (0, 0, 0), 0.0)
-    c.shape(lambda x, y: (x - 8) ** 2 + (y - 8) ** 2 <= 49, (40, 110, 200))
-    c.shape(lambda x, y: (x - 8) ** 2 + (y - 8) ** 2 <= 36,
-            lambda x, y: mix((140, 200, 255), (50, 130, 220), y / 16))
-    for ax, ay, bx, by in ((2, 8, 14, 8), (8, 2, 8, 14), (3.5, 5, 12.5, 5), (3.5, 11, 12.5, 11)):
-        c.line(ax, ay, bx, by, 0.9, (255, 255, 255))
-    c.shape(lambda x, y: abs(((x - 8) / 3.2) ** 2 + ((y - 8) / 6.2) ** 2 - 1) < 0.18,
-            (255, 255, 255))
-    return c
-
-
-def mail_icon():
-    c = Canvas(16, 16, (0, 0, 0), 0.0)
-    c.shape(rounded_rect(0.5, 3.5, 15.5, 13.5, 1.5), (120, 90, 30))
-    c.shape(rounded_rect(1.5, 4.5, 14.5, 12.5, 1), (255, 246, 214))
-    c.line(1.5, 4.8, 8, 9.5, 1.1, (150, 110, 40))
-    c.line(14.5, 4.8, 8, 9.5, 1.1, (150, 110, 40))
-    return c
+def installer_picture():
+    """The installer's welcome and finish pages (164 x 314): the program's bubble over
+    the owner's phone, on Pelmo's blue."""
+    w, h = 164, 314
+    c = Canvas(w, h)
+    c.vgradient(0, 0, w, h, [(0, rgb(36, 96, 176)), (0.55, rgb(16, 58, 120)),
+                             (1, rgb(8, 30, 70))])
+    rnd = random.Random(7)
+    for _ in range(70):
+        x, y = rnd.uniform(0, w), rnd.uniform(0, h)
+        r = rnd.uniform(0.6, 1.6)
+        c.shape(lambda px, py, x=x, y=y, r=r: (px - x) ** 2 + (py - y) ** 2 <= r * r,
+                (180, 215, 255), int(x) - 3, int(y) - 3, int(x) + 4, int(y) + 4)
+    # The owner's phone, with a forwarded text on its screen.
+    c.shape(rounded_rect(46, 150, 118, 282, 10), (10, 20, 40))
+    c.shape(rounded_rect(49, 153, 115, 279, 8), (60, 64, 72))
+    c.shape(rounded_rect(53, 166, 111, 262, 2),
+            lambda x, y: mix((226, 238, 252), (180, 206, 236), (y - 166) / 96))
+    c.shape(rounded_rect(58, 176, 104, 196, 4), (255, 255, 255))
+    c.shape(rounded_rect(64, 204, 106, 224, 4), (255, 214, 160))
+    for i in range(3):
+        c.line(62, 182 + 5 * i, 98 - 12 * (i == 2), 182 + 5 * i, 1.4, (90, 110, 140))
+    c.line(69, 214, 100, 214, 1.6, (150, 90, 30))
+    c.shape(lambda x, y: (x - 82) ** 2 + (y - 271) ** 2 <= 16, (120, 124, 132))
+    # The bubble above it, and a line from the bubble to the phone.
+    for i in range(4):
+        c.shape(lambda x, y, i=i: (x - 82) ** 2 + (y - (128 + 6 * i)) ** 2 <= 2.2,
+                (255, 200, 120))
+    c.blit(program_icon(96), 34, 26)
+    return c.flatten((0, 0, 0))
 
 
 def main():
     skins = os.path.join(ROOT, "skins", "Skins")
     for name, style in STYLES.items():
         make_style(name, style, os.path.join(skins, name))
-    icons = os.path.join(ROOT, "src", "ui", "main", "icons")
-    os.makedirs(icons, exist_ok=True)
-    write_png(os.path.join(icons, "pelmo.png"), program_icon(64))
-    write_png(os.path.join(icons, "pelmo16.png"), program_icon(16))
-    write_png(os.path.join(icons, "web.png"), web_icon())
-    write_png(os.path.join(icons, "mail.png"), mail_icon())
     print("skins written to", skins)
+    picture = os.path.join(ROOT, "packaging", "windows", "wizard.bmp")
+    write_bmp(picture, installer_picture())
+    print("installer picture written to", picture)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 
 #include "platform/Text.h"
 #include "platform/win32/AnsiText.h"
+#include "platform/win32/LogonStart.h"
 #include "platform/win32/WinHandles.h"
 
 namespace pelmo::win32 {
@@ -110,8 +111,14 @@ platform::MessageAnswer WinHost::messageBox(std::string_view text,
                                             platform::MessageButtons buttons) {
     const std::wstring body = wideFromUtf8(text);
     const bool yesNo = buttons == platform::MessageButtons::YesNo;
-    const int answer = MessageBoxW(nullptr, body.c_str(), L"pelmo",
-                                   (yesNo ? MB_YESNO | MB_ICONQUESTION : MB_OK) | MB_SETFOREGROUND);
+    // The box belongs to the window the owner works in and stands in front of it: the
+    // dialogs stay on top, and a box without an owner would open behind them. With
+    // none of ours active, it goes on top of everything.
+    HWND owner = GetActiveWindow();
+    if (owner && !IsWindowVisible(owner)) owner = nullptr;
+    const UINT style = (yesNo ? MB_YESNO | MB_ICONQUESTION : MB_OK) | MB_SETFOREGROUND |
+                       (owner ? 0u : static_cast<UINT>(MB_TOPMOST));
+    const int answer = MessageBoxW(owner, body.c_str(), L"pelmo", style);
     if (!yesNo) return platform::MessageAnswer::Ok;
     return answer == IDYES ? platform::MessageAnswer::Yes : platform::MessageAnswer::No;
 }
@@ -164,18 +171,38 @@ bool WinHost::runProgram(std::string_view program, const std::vector<std::string
     return true;
 }
 
-std::filesystem::path WinHost::programFolder() const {
+namespace {
+
+// The running executable's path; empty when the system does not give it.
+std::filesystem::path executablePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return std::filesystem::current_path();
+        if (n == 0) return {};
         if (n < path.size()) {
             path.resize(n);
-            break;
+            return path;
         }
         path.resize(path.size() * 2);
     }
-    return std::filesystem::path(path).parent_path();
+}
+
+}  // namespace
+
+std::filesystem::path WinHost::programFolder() const {
+    const std::filesystem::path exe = executablePath();
+    return exe.empty() ? std::filesystem::current_path() : exe.parent_path();
+}
+
+std::optional<bool> WinHost::startsAtLogon() const {
+    const std::filesystem::path exe = executablePath();
+    if (exe.empty()) return std::nullopt;
+    return StartsAtLogon(exe);
+}
+
+bool WinHost::setStartsAtLogon(bool on) {
+    const std::filesystem::path exe = executablePath();
+    return !exe.empty() && SetStartsAtLogon(exe, on);
 }
 
 std::string WinHost::fileText(std::string_view utf8) const { return ansiFromUtf8(utf8); }

@@ -26,6 +26,9 @@ class WinHost : public platform::Host {
     bool runProgram(std::string_view program, const std::vector<std::string>& args) override;
     // The folder of the running executable.
     std::filesystem::path programFolder() const override;
+    // The user's Run entry naming this executable.
+    std::optional<bool> startsAtLogon() const override;
+    bool setStartsAtLogon(bool on) override;
     // The system's ANSI code page (GBK on Chinese systems).
     std::string fileText(std::string_view utf8) const override;
 };

@@ -205,7 +205,10 @@ void HeadlessRunner::start() {
     const auto started = now();
     timers_.add(kWatchInterval, started, [this] { app_->onWatchTimer(); });
     timers_.add(kForwardInterval, started, [this] { app_->onForwardTimer(); });
-    timers_.add(kRelayInterval, started, [this] { app_->onRelayTimer(); });
+    timers_.add(kRelayInterval, started, [this] {
+        lastRelayTick_ = now();
+        app_->onRelayTimer();
+    });
     timers_.add(kMinuteInterval, started, [this] { app_->onMinuteTimer(); });
     runProgram([this] {
         app_->startUp();

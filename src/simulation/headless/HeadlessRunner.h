@@ -75,6 +75,8 @@ class HeadlessRunner {
     bool running() const { return app_ != nullptr; }
 
     std::chrono::milliseconds now() const { return world_.desktop().elapsed(); }
+    // When the last relay tick began (pages are read at its start); 0 before the first.
+    std::chrono::milliseconds lastRelayTick() const { return lastRelayTick_; }
     SimDesktop& desktop() { return world_.desktop(); }
     Phone& phone() { return world_.phone(); }
     SimWorld& world() { return world_; }
@@ -109,6 +111,7 @@ class HeadlessRunner {
     ScenarioInterpreter interpreter_;
     bool finished_ = false;
     bool started_ = false;
+    std::chrono::milliseconds lastRelayTick_{0};
 };
 
 }  // namespace pelmo::sim

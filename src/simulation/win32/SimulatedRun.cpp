@@ -105,6 +105,8 @@ int runSimulated(platform::Host& machine, const SimulateOptions& options) {
     mainWindow.start();
     PlayableWindow playableWindow(playground);
     playableWindow.showBeside(mainWindow.hwnd());
+    // A first start has no shop account yet: the settings dialog is where to begin.
+    if (!options.demo && app.settings().taobaoid.empty()) mainWindow.openSettings();
 
     std::unique_ptr<DemoPlayback> demo;
     if (options.demo) {

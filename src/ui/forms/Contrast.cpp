@@ -34,4 +34,16 @@ std::uint32_t ReadableTextColour(std::uint32_t fore, std::uint32_t back) {
     return luminance(back) > 0.18 ? 0x000000 : 0xFFFFFF;
 }
 
+std::uint32_t ReadableOnAll(std::uint32_t fore, std::span<const std::uint32_t> backs) {
+    fore &= 0xFFFFFF;
+    const auto worst = [backs](std::uint32_t text) {
+        double least = 21.0;
+        for (std::uint32_t back : backs)
+            least = std::min(least, ContrastRatio(text, back & 0xFFFFFF));
+        return least;
+    };
+    if (worst(fore) >= kReadableContrast) return fore;
+    return worst(0x000000) >= worst(0xFFFFFF) ? 0x000000 : 0xFFFFFF;
+}
+
 }  // namespace pelmo::forms

@@ -1,6 +1,7 @@
 #include "ui/win32/DialogWindow.h"
 
 #include "platform/win32/AnsiText.h"
+#include "ui/forms/Contrast.h"
 
 namespace pelmo::win32ui {
 
@@ -76,7 +77,7 @@ void DialogWindow::build(std::span<const ControlSpec> specs) {
 void DialogWindow::skin(const std::filesystem::path& folder) {
     const forms::SkinSettings s = loadSkin(folder);
     const COLORREF back = skinColour(s.formBackColor);
-    const COLORREF fore = skinColour(s.menuForeColor);
+    const COLORREF fore = forms::ReadableTextColour(skinColour(s.menuForeColor), back);
     for (auto& [id, f] : frames_) f->setColours(back, fore);
     for (auto& [id, w] : controls_) {
         wchar_t cls[32] = {};

@@ -22,13 +22,15 @@ constexpr ControlSpec kSettings[] = {
     {K::Edit, D::kShopAccountBox, "", 2040, 660, 3600, 330},
     {K::CheckBox, D::kMonitorOnStartBox, "启动即启用Pelmo监视", 720, 1150, 2900, 300},
     {K::CheckBox, D::kNotifyOwnerBox, "通知手机通道故障", 3720, 1150, 3000, 300},
-    {K::Label, 0, "信息转发方式", 720, 1620, 2400, 300},
-    {K::OptionButton, D::kSmsChannelOption, "基于淘宝短信平台", 720, 1960, 2880, 360},
-    {K::OptionButton, D::kFetionChannelOption, "基于飞信平台(推荐)", 3600, 1960, 2880, 360},
-    {K::Frame, D::kSmsChannelFrame, "淘宝平台设置", 720, 2640, 6060, 2880},
-    {K::Frame, D::kFetionChannelFrame, "飞信平台设置", 720, 2640, 6060, 2880},
-    {K::OptionButton, D::kQqChannelOption, "基于QQ平台", 720, 1960, 2880, 360},
-    {K::Frame, D::kQqChannelFrame, "QQ平台设置", 720, 2640, 6060, 2880},
+    {K::CheckBox, D::kAnswerRefusedBox, "回复未送出时告知手机", 720, 1500, 2900, 300},
+    {K::CheckBox, D::kStartAtLogonBox, "开机时自动启动 Pelmo", 3720, 1500, 3000, 300},
+    {K::Label, 0, "信息转发方式", 720, 1970, 2400, 300},
+    {K::OptionButton, D::kSmsChannelOption, "基于淘宝短信平台", 720, 2310, 2880, 360},
+    {K::OptionButton, D::kFetionChannelOption, "基于飞信平台(推荐)", 3600, 2310, 2880, 360},
+    {K::Frame, D::kSmsChannelFrame, "淘宝平台设置", 720, 2990, 6060, 2880},
+    {K::Frame, D::kFetionChannelFrame, "飞信平台设置", 720, 2990, 6060, 2880},
+    {K::OptionButton, D::kQqChannelOption, "基于QQ平台", 720, 2310, 2880, 360},
+    {K::Frame, D::kQqChannelFrame, "QQ平台设置", 720, 2990, 6060, 2880},
     {K::Label, 0, "移动旺旺图标位置(旺旺主界面)", 240, 330, 5400, 300, D::kSmsChannelFrame},
     {K::OptionButton, D::kIconLeftOption, "左侧", 240, 720, 720, 330, D::kSmsChannelFrame},
     {K::OptionButton, D::kIconRightOption, "右侧", 3000, 720, 720, 330, D::kSmsChannelFrame},
@@ -53,8 +55,8 @@ constexpr ControlSpec kSettings[] = {
      "采用QQ方式，需两个QQ账号，其中一个用于与Pelmo配合转发信息（免费），另一个账号通过您手机的"
      "移动QQ登录，用于接收回复消息。请确保本地QQ账号已登录并打开与QQ移动账号的聊天窗口。",
      240, 1440, 5580, 1320, D::kQqChannelFrame},
-    {K::Button, D::kSaveButton, "保存", 1980, 5700, 1400, 420},
-    {K::Button, D::kExitButton, "退出", 4140, 5700, 1400, 420},
+    {K::Button, D::kSaveButton, "保存", 1980, 6050, 1400, 420},
+    {K::Button, D::kExitButton, "退出", 4140, 6050, 1400, 420},
 };
 
 store::Channel channelOf(const DialogWindow& d) {
@@ -109,11 +111,15 @@ std::unique_ptr<DialogWindow> Dialogs::makeDialog(std::string_view title, int wi
 }
 
 std::unique_ptr<DialogWindow> Dialogs::makeSettings() {
-    auto d = makeDialog("参数设置", 7500, 6400, kSettings);
+    auto d = makeDialog("参数设置", 7500, 6750, kSettings);
     const shell::AccountForm v = main_.application()->accountForm();
     d->setText(kShopAccountBox, v.taobaoid);
     d->setChecked(kMonitorOnStartBox, v.monitorOnStart.value_or(false));
     d->setChecked(kNotifyOwnerBox, v.notifyOwner);
+    d->setChecked(kAnswerRefusedBox, v.answerRefusedReplies);
+    // Where the system cannot start Pelmo at logon there is nothing to offer.
+    d->setChecked(kStartAtLogonBox, v.startAtLogon.value_or(false));
+    if (!v.startAtLogon) ShowWindow(d->control(kStartAtLogonBox), SW_HIDE);
     ShowWindow(d->control(kQqChannelOption), SW_HIDE);
     const int options[] = {kSmsChannelOption, kFetionChannelOption, kQqChannelOption};
     d->setChecked(options[static_cast<int>(v.channel)], true);
@@ -162,6 +168,9 @@ void Dialogs::saveSettings() {
     v.taobaoid = d->text(kShopAccountBox);
     v.monitorOnStart = d->checked(kMonitorOnStartBox);
     v.notifyOwner = d->checked(kNotifyOwnerBox);
+    v.answerRefusedReplies = d->checked(kAnswerRefusedBox);
+    if (GetWindowLongW(d->control(kStartAtLogonBox), GWL_STYLE) & WS_VISIBLE)
+        v.startAtLogon = d->checked(kStartAtLogonBox);
     v.channel = channelOf(*d);
     v.qqlocal = d->text(kQqLocalBox);
     v.qqremote = d->text(kQqRemoteBox);
@@ -171,9 +180,10 @@ void Dialogs::saveSettings() {
     v.fetionremote = d->text(kFetionRemoteBox);
     // The box comes after the save, so the relay goes on while it is open.
     MainWindow& main = main_;
-    main_.gate().run(forms::HandlerGate::Click, [app, v, &main] {
+    HWND from = d->hwnd();
+    main_.gate().run(forms::HandlerGate::Click, [app, v, &main, from] {
         const shell::SettingsOutcome outcome = app->saveAccountForm(v);
-        main.tellLater(outcome.ok() ? std::string("参数设置成功!") : outcome.message());
+        main.tellLater(outcome.ok() ? std::string("参数设置成功!") : outcome.message(), from);
     });
 }
 
@@ -207,9 +217,10 @@ void Dialogs::saveAdFilter() {
     v.length = d->text(kLongAdLengthBox);
     v.offlineMsg = d->checked(kOfflineMsgBox);
     MainWindow& main = main_;
-    main_.gate().run(forms::HandlerGate::Click, [app, v, &main] {
+    HWND from = d->hwnd();
+    main_.gate().run(forms::HandlerGate::Click, [app, v, &main, from] {
         const shell::SettingsOutcome outcome = app->saveAdFilterForm(v);
-        if (!outcome.ok()) main.tellLater(outcome.message());
+        if (!outcome.ok()) main.tellLater(outcome.message(), from);
     });
 }
 

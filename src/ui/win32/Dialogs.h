@@ -57,6 +57,8 @@ class Dialogs {
         kQqChannelFrame,
         kQqLocalBox,
         kQqRemoteBox,
+        kAnswerRefusedBox,
+        kStartAtLogonBox,
         kLongAdBox = 201,
         kLongAdLengthBox,
         kOfflineMsgBox,

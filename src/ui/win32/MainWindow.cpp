@@ -193,8 +193,11 @@ void MainWindow::handleEnds() {
 void MainWindow::handleWorkers() {
     on(kTellMessage, [this](WPARAM, LPARAM) {
         if (!app_ || told_.empty()) return LRESULT{0};
-        const std::string text = told_.front();
+        const auto [from, text] = told_.front();
         told_.erase(told_.begin());
+        // The box opens in front of the window that asked (the host's box takes the
+        // active window as its owner).
+        if (from && IsWindow(from) && IsWindowVisible(from)) SetActiveWindow(from);
         app_->host().messageBox(text, platform::MessageButtons::Ok);
         return LRESULT{0};
     });
@@ -226,8 +229,8 @@ void MainWindow::runAsking(std::function<void()> fn) {
     fn();
 }
 
-void MainWindow::tellLater(std::string text) {
-    told_.push_back(std::move(text));
+void MainWindow::tellLater(std::string text, HWND from) {
+    told_.emplace_back(from, std::move(text));
     PostMessageW(hwnd(), kTellMessage, 0, 0);
 }
 

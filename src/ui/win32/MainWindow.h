@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "shell/MainView.h"
@@ -109,8 +110,10 @@ class MainWindow : public SkinnedWindow, public shell::MainView {
     // handler runs.
     void runAsking(std::function<void()> fn);
     // Shows a message box once the current handler has ended, so the relay goes on
-    // while it is open.
-    void tellLater(std::string text);
+    // while it is open; in front of from (a dialog) when given.
+    void tellLater(std::string text, HWND from = nullptr);
+    // Opens the settings dialog as its menu entry does.
+    void openSettings() { runCommand(forms::MenuCommand::Settings); }
     shell::Application* application() const { return app_; }
     HFONT font() const { return font_.get(); }
     PopupMenus& menus() { return *menus_; }
@@ -164,7 +167,8 @@ class MainWindow : public SkinnedWindow, public shell::MainView {
     std::unique_ptr<VersionRequest> version_;
     bool ending_ = false;
     std::vector<std::function<void()>> asking_;
-    std::vector<std::string> told_;
+    // The boxes to show, each with the window that asked.
+    std::vector<std::pair<HWND, std::string>> told_;
 };
 
 }  // namespace pelmo::win32ui

@@ -13,7 +13,8 @@ void MainWindow::applyStyle(int index, bool byHand) {
     const auto folder = skinFolder();
     const forms::SkinSettings skin = loadSkin(folder);
     const COLORREF back = skinColour(skin.formBackColor);
-    const COLORREF menuFore = skinColour(skin.menuForeColor);
+    // The skin's text colour of labels and the menu, readable on its background.
+    const COLORREF menuFore = forms::ReadableTextColour(skinColour(skin.menuForeColor), back);
     const forms::MainWindowColours fixed = forms::mainWindowColours(chosen);
 
     statusPanel_->loadSkin(folder, skinColour(fixed.statusBack));

@@ -1,6 +1,7 @@
 #include "ui/win32/PopupMenus.h"
 
 #include "platform/win32/AnsiText.h"
+#include "ui/forms/Contrast.h"
 #include "ui/win32/SkinImage.h"
 
 namespace pelmo::win32ui {
@@ -46,7 +47,7 @@ void PopupMenus::addSeparator(HMENU menu) {
 
 void PopupMenus::setColours(COLORREF back, COLORREF fore) {
     back_ = back;
-    fore_ = fore;
+    fore_ = static_cast<COLORREF>(forms::ReadableTextColour(fore, back));
     backBrush_.reset(CreateSolidBrush(back));
     MENUINFO info{};
     info.cbSize = sizeof info;

@@ -29,6 +29,8 @@ class PopupMenus {
     HMENU popup(int index) const { return popups_[static_cast<std::size_t>(index)]; }
     HMENU tray() const { return tray_; }
 
+    // The entries' background and text; a text that would not read on it is drawn
+    // black or white.
     void setColours(COLORREF back, COLORREF fore);
     void setChecked(UINT command, bool checked);
     void setCaption(UINT command, const std::wstring& caption);

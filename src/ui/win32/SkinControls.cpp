@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/AnsiText.h"
+#include "ui/forms/Contrast.h"
 
 namespace pelmo::win32ui {
 
@@ -19,6 +20,21 @@ RECT clientRect(HWND w) {
     RECT r{};
     GetClientRect(w, &r);
     return r;
+}
+
+// fore, or black or white where it would not read on the picture's colours in part.
+COLORREF readableOver(COLORREF fore, const SkinImage& picture, const RECT& part) {
+    const std::vector<COLORREF> colours = picture.colours(part);
+    const std::vector<std::uint32_t> backs(colours.begin(), colours.end());
+    return static_cast<COLORREF>(forms::ReadableOnAll(fore, backs));
+}
+
+// The height of a line of text in the font, in pixels.
+int lineHeight(HFONT font) {
+    WindowDc screen(nullptr);
+    Selection keep(screen.get(), font);
+    TEXTMETRICW m{};
+    return GetTextMetricsW(screen.get(), &m) ? m.tmHeight : 16;
 }
 
 void drawText(HDC dc, const std::wstring& text, RECT r, COLORREF colour, HFONT font, UINT format) {
@@ -68,8 +84,11 @@ void trackPresses(Window& w, bool& hover, bool& pressed, std::function<void()> a
 
 // --- ctrl_SkinableButton ------------------------------------------------------------
 
-SkinButton::SkinButton(HWND parent, std::string_view caption, const RECT& p, HFONT font)
-    : font_(font) {
+SkinButton::SkinButton(HWND parent, std::string_view caption, const RECT& p, HFONT font) {
+    LOGFONTW bold{};
+    GetObjectW(font, sizeof bold, &bold);
+    bold.lfWeight = FW_BOLD;
+    font_.reset(CreateFontIndirectW(&bold));
     registerClass(kClass, CS_DBLCLKS, LoadCursorW(nullptr, IDC_HAND));
     on(WM_PAINT, [this](WPARAM, LPARAM) {
         paintBuffered(hwnd(), [this](HDC dc, const RECT&) { paint(dc); });
@@ -99,7 +118,14 @@ SkinButton::SkinButton(HWND parent, std::string_view caption, const RECT& p, HFO
 void SkinButton::loadSkin(const std::filesystem::path& skinPath, COLORREF foreColor,
                           COLORREF behind) {
     image_ = SkinImage(skinPath, L"img_Buttons.bmp");
-    fore_ = foreColor;
+    for (int look = kNormal; look <= kPressed; ++look) {
+        // The rows the caption stands on, inside the corners.
+        RECT band = image_.verticalStrip(look, kLooks);
+        const int quarter = (band.bottom - band.top) / 4;
+        band = {band.left + kButtonCorner, band.top + quarter, band.right - kButtonCorner,
+                band.bottom - quarter};
+        fore_[look] = image_ ? readableOver(foreColor, image_, band) : foreColor;
+    }
     behind_ = behind;
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
@@ -129,7 +155,8 @@ void SkinButton::paint(HDC dc) {
     }
     RECT text = r;
     if (look == kPressed) OffsetRect(&text, 1, 1);
-    drawText(dc, windowText(hwnd()), text, enabled ? fore_ : RGB(128, 128, 128), font_,
+    const COLORREF fore = look == kDisabled ? RGB(128, 128, 128) : fore_[look];
+    drawText(dc, windowText(hwnd()), text, fore, font_.get(),
              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
@@ -184,7 +211,7 @@ void MenuBar::addItem(std::string_view caption) {
 
 void MenuBar::setColours(COLORREF back, COLORREF fore) {
     back_ = back;
-    fore_ = fore;
+    fore_ = static_cast<COLORREF>(forms::ReadableTextColour(fore, back));
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
@@ -363,7 +390,12 @@ void SkinFrame::loadSkin(const std::filesystem::path& skinPath, COLORREF backCol
     closeImage_ = closeGif ? SkinImage(*closeGif) : SkinImage();
     back_ = backColor;
     captionTop_ = captionTop;
-    captionColour_ = captionColor;
+    // The title reads on the caption bar's rows behind it.
+    const int textTop = captionTop > 0 ? captionTop - 2 : 0;
+    captionColour_ = centre_
+                         ? readableOver(captionColor, centre_,
+                                        {0, textTop, centre_.width(), textTop + lineHeight(font_)})
+                         : captionColor;
     // The image holds three looks side by side: normal, hover, pressed.
     const RECT r = clientRect(window_.hwnd());
     const int h = captionHeight();

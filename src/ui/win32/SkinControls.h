@@ -19,8 +19,8 @@
 namespace pelmo::win32ui {
 
 // ctrl_SkinableButton: normal, hover, pressed and disabled looks from the four
-// strips of img_Buttons.bmp; the caption in ForeColor. A click (or BM_CLICK from
-// outside) runs the click handler.
+// strips of img_Buttons.bmp; the caption in ForeColor, bold, kept readable on each look. A click
+// (or BM_CLICK from outside) runs the click handler.
 class SkinButton : public Window {
   public:
     static constexpr const wchar_t* kClass = L"ctrl_SkinableButton";
@@ -34,16 +34,21 @@ class SkinButton : public Window {
     void onClick(std::function<void()> handler) { click_ = std::move(handler); }
 
   protected:
+    // The caption's colour in the normal look.
     std::optional<std::pair<COLORREF, COLORREF>> ownColours() const override {
-        return std::make_pair(fore_, behind_);
+        return std::make_pair(fore_[0], behind_);
     }
 
   private:
     void paint(HDC dc);
     SkinImage image_;
-    COLORREF fore_ = RGB(0, 0, 0);
+    // ForeColor per look (normal, hover, pressed), or black or white where it would
+    // not read on that look's picture.
+    COLORREF fore_[3] = {RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)};
     COLORREF behind_ = RGB(64, 64, 64);
-    HFONT font_;
+    // The captions are drawn bold: the thin strokes of small Chinese text look faint
+    // on a picture.
+    Font font_;
     bool hover_ = false;
     bool pressed_ = false;
     std::function<void()> click_;
@@ -57,6 +62,8 @@ class MenuBar : public Window {
     MenuBar(HWND parent, const RECT& place, HFONT font);
 
     void addItem(std::string_view caption);
+    // BackColor and ForeColor; a ForeColor that would not read on BackColor is drawn
+    // black or white.
     void setColours(COLORREF back, COLORREF fore);
     void onItemClick(std::function<void(int)> handler) { click_ = std::move(handler); }
     // The item under a point of the bar (1..n), 0 for none.
@@ -116,7 +123,8 @@ class StatusFrame : public Window {
 };
 
 // The caption bar and border of a frameless window (ctrl_SkinableForm): caption
-// images, border image, the title in CaptionColor at CaptionTop, and a close box
+// images, border image, the title in CaptionColor at CaptionTop (black or white where
+// CaptionColor would not read on the caption image's rows behind it), and a close box
 // (a child of class "ctrl_SkinableForm_Close" that answers BM_CLICK) drawn from
 // img_Button_Close.gif (normal, hover and pressed side by side).
 class SkinFrame {

@@ -1,6 +1,7 @@
 #include "ui/win32/SkinImage.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace pelmo::win32ui {
 
@@ -48,6 +49,34 @@ void SkinImage::draw(HDC dc, const RECT& dst, const RECT& src) const {
     Selection keep(mem.get(), bitmap_.get());
     TransparentBlt(dc, dst.left, dst.top, dw, dh, mem.get(), src.left, src.top, sw, sh,
                    kSkinTransparent);
+}
+
+std::vector<COLORREF> SkinImage::colours(const RECT& part) const {
+    std::vector<COLORREF> out;
+    if (!bitmap_) return out;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size_.cx;
+    info.bmiHeader.biHeight = -size_.cy;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size_.cx) * size_.cy);
+    WindowDc screen(nullptr);
+    if (GetDIBits(screen.get(), bitmap_.get(), 0, size_.cy, pixels.data(), &info, DIB_RGB_COLORS) ==
+        0) {
+        return out;
+    }
+    for (LONG y = std::max<LONG>(0, part.top); y < std::min<LONG>(size_.cy, part.bottom); ++y) {
+        for (LONG x = std::max<LONG>(0, part.left); x < std::min<LONG>(size_.cx, part.right); ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * size_.cx + x];
+            const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            if (c != kSkinTransparent) out.push_back(c);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 RECT SkinImage::verticalStrip(int index, int count) const {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "ui/forms/GifPicture.h"
 #include "ui/win32/Gdi.h"
@@ -29,6 +30,9 @@ class SkinImage {
 
     // Draws the part src of the image stretched into dst, magenta left out.
     void draw(HDC dc, const RECT& dst, const RECT& src) const;
+    // The colours of the part of the image (clipped to it), each once, the
+    // transparency colour left out; empty for an empty image.
+    std::vector<COLORREF> colours(const RECT& part) const;
     // Strip index of count equal strips stacked top to bottom.
     RECT verticalStrip(int index, int count) const;
     RECT horizontalStrip(int index, int count) const;

@@ -55,7 +55,9 @@ TEST(ContrastTest, StatusTextsOfEveryStyleAreReadable) {
     for (int style = 0; style < kStyleCount; ++style) {
         const auto c = mainWindowColours(style);
         for (auto [fore, back] :
-             {std::pair{c.frameFore, c.frameBack}, std::pair{c.statusFore, c.statusBack}}) {
+             {std::pair{c.frameFore, c.frameBack}, std::pair{c.statusFore, c.statusBack},
+              std::pair{c.menuFore, c.menuBack}}) {
+            if (back == c.menuBack && !c.fixedMenu) continue;
             const auto readable = ReadableTextColour(fore, back);
             EXPECT_GE(ContrastRatio(readable, back), kReadableContrast) << style;
             if (ContrastRatio(fore, back) >= kReadableContrast) {
@@ -66,6 +68,38 @@ TEST(ContrastTest, StatusTextsOfEveryStyleAreReadable) {
     // Valentine's frames: black on tan; a dark text on black turns white.
     EXPECT_EQ(ReadableTextColour(valentine.frameFore, valentine.frameBack), kBlack);
     EXPECT_EQ(ReadableTextColour(0x000060, kBlack), kWhite);
+    // Blue's menu bar: black on blue reads at 4:1 only; white it is.
+    const auto blue = mainWindowColours(1);
+    EXPECT_LT(ContrastRatio(blue.menuFore, blue.menuBack), kReadableContrast);
+    EXPECT_EQ(ReadableTextColour(blue.menuFore, blue.menuBack), kWhite);
+}
+
+// Text over a picture (a caption bar, a button) must read on every colour behind it.
+TEST(ContrastTest, TextOverAPictureReadsOnItsWorstColour) {
+    const std::uint32_t lightBlues[] = {0xFFF4E8, 0xF6D6B2, 0xE6AA6E};  // light to mid blue
+    const std::uint32_t darkBlues[] = {0xC46838, 0x8C4A1E, 0x6E3008};
+    const std::uint32_t lightToDark[] = {0xFFFFFF, 0x101010};
+    const struct {
+        std::uint32_t fore;
+        std::span<const std::uint32_t> backs;
+        std::uint32_t expected;
+    } cases[] = {
+        {0x542408, lightBlues, 0x542408},  // dark navy on light blue: kept
+        {0xFFFFFF, lightBlues, kBlack},    // white on light blue: black
+        {0xFFFFFF, darkBlues, 0xFFFFFF},   // white on dark blue: kept
+        {0x542408, darkBlues, kWhite},     // navy on dark blue: white
+        {0x808080, lightToDark, kBlack},   // nothing reads on both: the better of the two
+        {0x123456, {}, 0x123456},          // nothing behind it
+    };
+    for (const auto& c : cases) {
+        const std::uint32_t got = ReadableOnAll(c.fore, c.backs);
+        EXPECT_EQ(got, c.expected) << std::hex << c.fore;
+        if (got == c.fore) continue;
+        for (std::uint32_t back : c.backs) {
+            if (c.backs.data() != lightToDark)
+                EXPECT_GE(ContrastRatio(got, back), kReadableContrast);
+        }
+    }
 }
 
 TEST(MainMenuTest, EntriesCommandsAndPopupPlaces) {

@@ -8,6 +8,7 @@
 #include "PageMarkup.h"
 #include "RelayFixture.h"
 #include "relay/Forwarding.h"
+#include "relay/ReplyDelivery.h"
 #include "relay/ReplyIntake.h"
 
 namespace pelmo::relay {
@@ -23,6 +24,20 @@ using ::testing::StartsWith;
 
 class ReplyIntakeTest : public test::RelayFixture {
   protected:
+    // The phone's answers through the channel, after a forwarding step.
+    std::vector<std::string> answersBy(sim::Channel channel) {
+        ForwardQueue(ctx);
+        desktop.advance(500ms);
+        std::vector<std::string> out;
+        for (const auto& r : phone.received())
+            if (r.channel == channel) out.push_back(r.text);
+        return out;
+    }
+    static std::vector<std::string> expectedAnswer(const std::string& answer) {
+        if (answer.empty()) return {};
+        return {answer};
+    }
+
     // Chats buyer0..buyer3 with the numbers 0..3, the SMS window and Fetion open.
     void SetUp() override {
         client.login({});
@@ -45,6 +60,8 @@ struct ReplyCase {
     std::string fromPhone;
     std::vector<std::string> delivered;
     std::vector<std::string> statusAfterShown;  // status lines after the message line
+    // What the phone hears back through the channel the reply came by; empty: nothing.
+    std::string answer;
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) { *os << '"' << c.fromPhone << '"'; }
@@ -59,8 +76,12 @@ TEST_P(SmsReplyTable, DeliversWhatTheConventionGives) {
     EXPECT_THAT(lines.front(), StartsWith(test::kPhone));
     lines.erase(lines.begin());
     EXPECT_EQ(lines, GetParam().statusAfterShown);
-    EXPECT_EQ(counters.total.responseMsg, 1);
-    EXPECT_EQ(counters.today.responseMsg, 1);
+    // A reply counts when it is typed into its chat.
+    const auto typed = static_cast<std::int32_t>(GetParam().delivered.size());
+    EXPECT_EQ(counters.total.responseMsg, typed);
+    EXPECT_EQ(counters.today.responseMsg, typed);
+    EXPECT_EQ(answersBy(sim::Channel::Sms), expectedAnswer(GetParam().answer));
+    EXPECT_THAT(answersBy(sim::Channel::Fetion), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,12 +91,36 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"3#ok#more", {"buyer3:ok#more"}, {}},
         ReplyCase{"0#订单#12345已发", {"buyer0:订单#12345已发"}, {}},
         ReplyCase{" 1 #line1\r\nline2", {"buyer1:line1\r\nline2"}, {}},
-        ReplyCase{"ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：ok"}},
-        ReplyCase{"x#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"}},
-        ReplyCase{"#", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#"}},
-        ReplyCase{"x)#", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x)#"}},
-        ReplyCase{"9#ok", {}, {"回复的聊天窗口(9)不存在，回复未送出：ok"}},
-        ReplyCase{"99999999999#a", {}, {"回复的聊天窗口(99999999999)不存在，回复未送出：a"}}));
+        ReplyCase{"好的谢谢",
+                  {},
+                  {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：好的谢谢"},
+                  "Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：好的谢谢"},
+        ReplyCase{"x#ok",
+                  {},
+                  {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"},
+                  "Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：x#ok"},
+        ReplyCase{"#",
+                  {},
+                  {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#"},
+                  "Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：#"},
+        ReplyCase{"x)#",
+                  {},
+                  {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x)#"},
+                  "Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：x)#"},
+        ReplyCase{"7#这件还有货，今天下午就能发出，请放心",
+                  {},
+                  {"回复的聊天窗口(7)不存在，回复未送出：这件还有货，今天下午就能发出，请放心"},
+                  "Pelmo：回复未送出（7号会话不存在）：这件还有货，今天下午就能发出，请放心"},
+        // Cut to a few characters, on one line.
+        ReplyCase{"9#第一行\r\n第二行：这一句话很长很长，长得一条短信装不下",
+                  {},
+                  {"回复的聊天窗口(9)"
+                   "不存在，回复未送出：第一行\r\n第二行：这一句话很长很长，长得一条短信装不下"},
+                  "Pelmo：回复未送出（9号会话不存在）：第一行 第二行：这一句话很长很长，长得一…"},
+        ReplyCase{"99999999999#a",
+                  {},
+                  {"回复的聊天窗口(99999999999)不存在，回复未送出：a"},
+                  "Pelmo：回复未送出（99999999999号会话不存在）：a"}));
 
 class FetionReplyTable : public ReplyIntakeTest, public ::testing::WithParamInterface<ReplyCase> {};
 
@@ -83,26 +128,41 @@ TEST_P(FetionReplyTable, DeliversWhatTheConventionGives) {
     phone.replyByFetion(GetParam().fromPhone);
     EXPECT_EQ(tickAndCollect(), GetParam().delivered);
     EXPECT_EQ(takeStatus(), GetParam().statusAfterShown);
-    EXPECT_EQ(counters.total.responseMsg, 1);
+    EXPECT_EQ(counters.total.responseMsg, static_cast<std::int32_t>(GetParam().delivered.size()));
+    EXPECT_EQ(answersBy(sim::Channel::Fetion), expectedAnswer(GetParam().answer));
+    EXPECT_THAT(answersBy(sim::Channel::Sms), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetionReplyTable,
-    ::testing::Values(
-        ReplyCase{"3#ok", {"buyer3:ok"}, {}},
-        // No chat number is no reply, not a reply to chat 0.
-        ReplyCase{"x#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"}},
-        ReplyCase{"2#ok#more", {"buyer2:ok#more"}, {}},
-        ReplyCase{"#ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#ok"}},
-        ReplyCase{"ok", {}, {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：ok"}},
-        ReplyCase{
-            "1#明天 9:30\r\n营业时间 9:00-22:00", {"buyer1:明天 9:30\r\n营业时间 9:00-22:00"}, {}},
-        ReplyCase{"7#ok", {}, {"回复的聊天窗口(7)不存在，回复未送出：ok"}}));
+    ::testing::Values(ReplyCase{"3#ok", {"buyer3:ok"}, {}},
+                      // No chat number is no reply, not a reply to chat 0.
+                      ReplyCase{"x#ok",
+                                {},
+                                {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"},
+                                "Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：x#ok"},
+                      ReplyCase{"2#ok#more", {"buyer2:ok#more"}, {}},
+                      ReplyCase{"#ok",
+                                {},
+                                {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#ok"},
+                                "Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：#ok"},
+                      ReplyCase{"ok",
+                                {},
+                                {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：ok"},
+                                "Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：ok"},
+                      ReplyCase{"1#明天 9:30\r\n营业时间 9:00-22:00",
+                                {"buyer1:明天 9:30\r\n营业时间 9:00-22:00"},
+                                {}},
+                      ReplyCase{"7#ok",
+                                {},
+                                {"回复的聊天窗口(7)不存在，回复未送出：ok"},
+                                "Pelmo：回复未送出（7号会话不存在）：ok"}));
 
 TEST_F(ReplyIntakeTest, EmptyReplyTextsReachTheirChatWithoutHarm) {
     for (const char* text : {"0#", "0##"}) phone.replyBySms(text), relayTick();
     desktop.advance(500ms);
     EXPECT_EQ(counters.total.responseMsg, 2);
+    EXPECT_THAT(answersBy(sim::Channel::Sms), IsEmpty());
     // Nothing goes anywhere else.
     for (const std::string& sent : chatSent()) EXPECT_THAT(sent, StartsWith("buyer0:"));
 }
@@ -133,9 +193,69 @@ TEST_F(ReplyIntakeTest, FirstTickAfterStartUpRecordsRepliesWithoutDelivering) {
     startupPass = true;
     EXPECT_THAT(tickAndCollect(), IsEmpty());
     EXPECT_FALSE(startupPass);
-    EXPECT_EQ(counters.total.responseMsg, 1);  // the SMS one; Fetion text is only taken as seen
+    EXPECT_EQ(counters.total.responseMsg, 0);  // nothing typed
     EXPECT_THAT(takeStatus(), ElementsAre(EndsWith(")说:1#old sms")));
     EXPECT_THAT(tickAndCollect(), IsEmpty());  // and not later either
+    // Old texts are not replies to answer.
+    EXPECT_THAT(answersBy(sim::Channel::Sms), IsEmpty());
+    EXPECT_THAT(answersBy(sim::Channel::Fetion), IsEmpty());
+}
+
+// One answer per reply, through the channel it came by; our answers show in both
+// histories and are never taken for replies themselves.
+TEST_F(ReplyIntakeTest, TheOwnerHearsOnceOfAReplyThatWentNowhere) {
+    phone.replyBySms("9#有货");
+    phone.replyByFetion("好的谢谢");
+    tickAndCollect();
+    EXPECT_THAT(answersBy(sim::Channel::Sms),
+                ElementsAre("Pelmo：回复未送出（9号会话不存在）：有货"));
+    EXPECT_THAT(answersBy(sim::Channel::Fetion),
+                ElementsAre("Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：好的谢谢"));
+    takeStatus();
+    for (int step = 0; step < 3; ++step) tickAndCollect();
+    EXPECT_THAT(answersBy(sim::Channel::Sms), ::testing::SizeIs(1));
+    EXPECT_THAT(answersBy(sim::Channel::Fetion), ::testing::SizeIs(1));
+    EXPECT_THAT(takeStatus(), ::testing::Not(::testing::Contains(::testing::AnyOf(
+                                  StartsWith("回复的聊天窗口"), StartsWith("手机回复")))));
+    EXPECT_EQ(counters.total.responseMsg, 0);
+    EXPECT_THAT(chatSent(), IsEmpty());
+}
+
+// Typed, but its chat's page never showed it: it may not have gone.
+TEST_F(ReplyIntakeTest, AReplyNeverSeenOnItsPageIsAnsweredAsMaybeLost) {
+    const winaccess::WindowHandle input = chat(2).inputBox;
+    desktop.onEnter(input, [this, input] { desktop.setText(input, ""); });
+    phone.replyByFetion("2#明天发货");
+    for (int tick = 0; tick <= kReplyConfirmTicks; ++tick) relayTick();
+    EXPECT_EQ(counters.total.responseMsg, 1);  // typed
+    EXPECT_THAT(
+        takeStatus(),
+        ::testing::Contains("回复可能未发出：与\"buyer2\"(2)的聊天窗口中未见到回复：明天发货"));
+    EXPECT_THAT(answersBy(sim::Channel::Fetion),
+                ElementsAre("Pelmo：回复可能未送出（2号会话中未见到回复）：明天发货"));
+}
+
+// An answer whose channel is down waits for it; the setting turns answers off.
+TEST_F(ReplyIntakeTest, AnswersWaitForTheirChannelAndCanBeTurnedOff) {
+    phone.replyByFetion("8#稍等");
+    tickAndCollect();
+    fetion.closeChat();
+    watchPass();
+    EXPECT_THAT(answersBy(sim::Channel::Fetion), IsEmpty());
+    fetion.openChat();
+    watchPass();
+    relayTick();
+    EXPECT_THAT(answersBy(sim::Channel::Fetion),
+                ElementsAre("Pelmo：回复未送出（8号会话不存在）：稍等"));
+
+    settings.replynotice = 0;
+    phone.replyBySms("8#again");
+    phone.replyByFetion("8#again");
+    tickAndCollect();
+    EXPECT_THAT(answersBy(sim::Channel::Sms), IsEmpty());
+    EXPECT_THAT(answersBy(sim::Channel::Fetion), ::testing::SizeIs(1));
+    // Still said in the status box.
+    EXPECT_THAT(takeStatus(), ::testing::Contains("回复的聊天窗口(8)不存在，回复未送出：again"));
 }
 
 TEST_F(ReplyIntakeTest, RepliesNameTheChatsNumberNotItsPosition) {
@@ -159,7 +279,8 @@ TEST_F(ReplyIntakeTest, SeveralSmsRepliesInOneTickAreEachDelivered) {
     phone.replyBySms("2#second");
     phone.replyBySms("0#third");
     EXPECT_THAT(tickAndCollect(), ElementsAre("buyer0:first", "buyer2:second", "buyer0:third"));
-    EXPECT_EQ(counters.total.responseMsg, 4);
+    // The text without a number is no reply typed.
+    EXPECT_EQ(counters.total.responseMsg, 3);
 }
 
 TEST_F(ReplyIntakeTest, RepliesThatCameWhileNoSmsWindowWasOpenAreReadFromTheNextOne) {

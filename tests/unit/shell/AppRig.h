@@ -14,6 +14,10 @@
 
 namespace pelmo::shell {
 
+// What monitoring says on a desktop without the chat client (of shop1).
+inline constexpr const char* kClientMissing =
+    "未检测到以\"shop1\"登录的阿里旺旺2009，请启动阿里旺旺并登录。";
+
 // A main window, its host and desktop, and the application between them.
 struct Rig {
     testing::FakeHost host;

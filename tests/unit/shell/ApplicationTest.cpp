@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -252,7 +253,9 @@ TEST_F(ApplicationTest, StartUpSwitchFollowsTheStoredValue) {
         EXPECT_EQ(rig.view.trayMonitoringCaption, c.checked ? "停止Pelmo监视" : "启用Pelmo监视")
             << what;
         if (c.message) {
-            EXPECT_EQ(rig.messages(), std::vector<std::string>{*c.message}) << what;
+            std::vector<std::string> said{*c.message};
+            if (c.monitoring) said.push_back(kClientMissing);  // no chat client on this desktop
+            EXPECT_EQ(rig.messages(), said) << what;
         } else {
             EXPECT_TRUE(rig.messages().empty()) << what;
         }
@@ -276,14 +279,48 @@ TEST_F(ApplicationTest, SavingTheSettingsWithTheSwitchClearedStopsARunningMonito
     EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视..."});
 }
 
+// Monitoring without the chat client says so once, after its own line, and says
+// again when the client comes; a client that quits is not named missing twice.
+TEST_F(ApplicationTest, AMissingChatClientIsNamedOnceAndItsArrivalToo) {
+    putAccount();
+    app.startUp();
+    clearMessages();
+    app.toggleMonitoring();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Pelmo已启动监视......", kClientMissing}));
+    EXPECT_EQ(view.clientState, "未登录");
+    clearMessages();
+    for (int pass = 0; pass < 3; ++pass) app.onWatchTimer();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+
+    const auto client = desktop.open("AliIM.exe", "shop1-阿里旺旺2009");
+    app.onWatchTimer();
+    EXPECT_EQ(messages(), std::vector<std::string>{"检测到以\"shop1\"登陆的阿里旺旺2009."});
+    EXPECT_EQ(view.clientState, "已登录");
+    clearMessages();
+    desktop.close(client);
+    app.onWatchTimer();
+    app.onWatchTimer();
+    const std::vector<std::string> afterQuit = messages();
+    ASSERT_FALSE(afterQuit.empty());
+    EXPECT_EQ(afterQuit.front(), "阿里旺旺已退出登录。");
+    EXPECT_EQ(std::count(afterQuit.begin(), afterQuit.end(), kClientMissing), 0);
+
+    // Every start of monitoring without it says so again.
+    clearMessages();
+    app.toggleMonitoring();
+    app.toggleMonitoring();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Pelmo已停止监视......",
+                                                    "Pelmo已启动监视......", kClientMissing}));
+}
+
 TEST_F(ApplicationTest, TheStartStopButtonTwiceSwitchesOnWithAPassThenOff) {
     putAccount();
     desktop.open("AliIM.exe", "buyer - shop1");
     app.startUp();
 
     app.toggleMonitoring();
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{"检测到与\"buyer\"聊天窗口.", "Pelmo已启动监视......"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"检测到与\"buyer\"聊天窗口.",
+                                                    "Pelmo已启动监视......", kClientMissing}));
     EXPECT_EQ(app.monitoring(), 1);
     EXPECT_EQ(app.model().scanPass, 1);
     EXPECT_EQ(view.caption(Button::Monitoring), "停止Pelmo监视");
@@ -319,8 +356,8 @@ TEST_F(ApplicationTest, WhileOffNoPassRunsAndAClosedWindowIsReportedAfterSwitchi
     EXPECT_EQ(app.model().chatWindows.size(), 1u);
 
     app.toggleMonitoring();
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{"与\"buyer\"聊天窗口已关闭。", "Pelmo已启动监视......"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"与\"buyer\"聊天窗口已关闭。",
+                                                    "Pelmo已启动监视......", kClientMissing}));
     EXPECT_TRUE(app.model().chatWindows.empty());
 }
 

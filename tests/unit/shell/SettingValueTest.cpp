@@ -57,7 +57,7 @@ TEST(SettingValueTest, EachKeyTakesOnlyValuesItCanWorkWith) {
 TEST(SettingValueTest, EverySettingInMemoryIsInTheKeyTable) {
     store::Settings loaded;
     loaded.smsplatform = loaded.SMSPosx = loaded.filterlongad = loaded.longadlength =
-        loaded.filterofflinemsg = loaded.writelog = loaded.notifyowner = -7;
+        loaded.filterofflinemsg = loaded.writelog = loaded.notifyowner = loaded.replynotice = -7;
     int targets = 0;
     for (const store::SettingKey& key : store::allSettingKeys()) {
         if (!key.text && !key.number) continue;
@@ -69,9 +69,10 @@ TEST(SettingValueTest, EverySettingInMemoryIsInTheKeyTable) {
                 << key.written;
         }
     }
-    EXPECT_EQ(targets, 13);
-    for (int n : {loaded.smsplatform, loaded.filterlongad, loaded.longadlength,
-                  loaded.filterofflinemsg, loaded.writelog, loaded.notifyowner}) {
+    EXPECT_EQ(targets, 14);
+    for (int n :
+         {loaded.smsplatform, loaded.filterlongad, loaded.longadlength, loaded.filterofflinemsg,
+          loaded.writelog, loaded.notifyowner, loaded.replynotice}) {
         EXPECT_EQ(n, 1);
     }
     EXPECT_EQ(loaded.SMSPosx, -7) << "1 is no icon position";

@@ -100,21 +100,62 @@ TEST_F(SettingsChangeTest, ASaveStoresAppliesReloadsAndSwitchesMonitoring) {
     EXPECT_TRUE(host.boxes.empty()) << "the caller tells the owner";
 }
 
-// The channel-failure notice is the dialog's too: opened as it runs, saved with the rest.
-TEST_F(SettingsChangeTest, TheChannelNoticeSwitchOpensAsItRunsAndIsSavedWithTheRest) {
-    EXPECT_TRUE(app.accountForm().notifyOwner) << "on by default";
-    AccountForm form = smsForm();
-    form.notifyOwner = false;
-    ASSERT_TRUE(app.saveAccountForm(form).ok());
-    EXPECT_EQ(stored("notifyowner"), "0");
-    EXPECT_EQ(app.settings().notifyowner, 0);
-    EXPECT_FALSE(app.accountForm().notifyOwner);
+// The two notices to the phone are the dialog's too: opened as they run, saved with
+// the rest.
+TEST_F(SettingsChangeTest, TheNoticeSwitchesOpenAsTheyRunAndAreSavedWithTheRest) {
+    const struct {
+        bool AccountForm::*field;
+        const char* key;
+        int store::Settings::*running;
+    } switches[] = {
+        {&AccountForm::notifyOwner, "notifyowner", &store::Settings::notifyowner},
+        {&AccountForm::answerRefusedReplies, "replynotice", &store::Settings::replynotice}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.key);
+        EXPECT_TRUE(app.accountForm().*s.field) << "on by default";
+        AccountForm form = smsForm();
+        form.*s.field = false;
+        ASSERT_TRUE(app.saveAccountForm(form).ok());
+        EXPECT_EQ(stored(s.key), "0");
+        EXPECT_EQ(app.settings().*s.running, 0);
+        EXPECT_FALSE(app.accountForm().*s.field);
 
-    form.phonenumber.clear();  // a refused save leaves it as it was
-    form.notifyOwner = true;
+        form.phonenumber.clear();  // a refused save leaves it as it was
+        form.*s.field = true;
+        EXPECT_FALSE(app.saveAccountForm(form).ok());
+        EXPECT_EQ(stored(s.key), "0");
+        EXPECT_EQ(app.settings().*s.running, 0);
+
+        form = smsForm();  // back on for the next
+        ASSERT_TRUE(app.saveAccountForm(form).ok());
+    }
+}
+
+// Starting at logon is the system's: the dialog opens with what it says and a save
+// switches it, only when the save went through; a system that cannot is not asked.
+TEST_F(SettingsChangeTest, StartAtLogonFollowsTheDialogThroughTheHost) {
+    EXPECT_EQ(app.accountForm().startAtLogon, std::nullopt);
+    AccountForm form = smsForm();
+    form.startAtLogon = true;
+    EXPECT_TRUE(app.saveAccountForm(form).ok()) << "nothing to switch here";
+
+    host.logonStart = false;
+    EXPECT_EQ(app.accountForm().startAtLogon, false);
+    form.phonenumber.clear();
     EXPECT_FALSE(app.saveAccountForm(form).ok());
-    EXPECT_EQ(stored("notifyowner"), "0");
-    EXPECT_EQ(app.settings().notifyowner, 0);
+    EXPECT_EQ(host.logonStart, false) << "a refused save switches nothing";
+    form = smsForm();
+    form.startAtLogon = true;
+    EXPECT_TRUE(app.saveAccountForm(form).ok());
+    EXPECT_EQ(host.logonStart, true);
+    EXPECT_EQ(app.accountForm().startAtLogon, true);
+
+    host.logonStartFails = true;
+    form.startAtLogon = false;
+    const SettingsOutcome outcome = app.saveAccountForm(form);
+    EXPECT_EQ(outcome.message(), "以下设置未能保存，仍按原设置运行：开机时自动启动 Pelmo");
+    EXPECT_EQ(host.logonStart, true);
+    EXPECT_EQ(stored("taobaoid"), "shop2") << "the rest was saved";
 }
 
 // A failed check changes nothing: neither the store nor what runs.
@@ -158,13 +199,15 @@ TEST_F(SettingsChangeTest, AFailedWriteIsNoSuccessAndChangesNothingRunning) {
     form.fetionremote = "f2";
     const SettingsOutcome outcome = app.saveAccountForm(form);
     EXPECT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.unsaved,
-              (std::vector<std::string>{"淘宝账号", "启动即启用Pelmo监视", "飞信本地账号",
-                                        "飞信移动账号", "信息转发方式", "通知手机通道故障"}));
+    EXPECT_EQ(
+        outcome.unsaved,
+        (std::vector<std::string>{"淘宝账号", "启动即启用Pelmo监视", "飞信本地账号", "飞信移动账号",
+                                  "信息转发方式", "通知手机通道故障", "回复未送出时告知手机"}));
     EXPECT_EQ(outcome.storeError, "5database is locked");
     EXPECT_EQ(outcome.message(),
               "以下设置未能保存，仍按原设置运行：淘宝账号、启动即启用Pelmo监视、飞信本地账号、"
-              "飞信移动账号、信息转发方式、通知手机通道故障\n(5database is locked)");
+              "飞信移动账号、信息转发方式、通知手机通道故障、回复未送出时告知手机\n(5database is "
+              "locked)");
     EXPECT_EQ(app.settings().smsplatform, 0);
     EXPECT_EQ(app.settings().taobaoid, "shop1");
     EXPECT_EQ(app.monitoring(), 0);

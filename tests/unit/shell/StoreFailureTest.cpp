@@ -156,7 +156,7 @@ TEST_F(StoreFailureTest, AnImmutableStoreAtStartUpIsSaidAndTimedSavesDoNotBlock)
     app.startUp();
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"配置库只能读取不能写入，设置和统计数据将无法保存！",
-                                        "Pelmo已启动监视..."}));
+                                        "Pelmo已启动监视...", kClientMissing}));
     EXPECT_EQ(app.settings().taobaoid, "shop1") << "what was stored still loads";
     clearMessages();
     app.onMinuteTimer();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/win32/AnsiText.h"
 #include "shell/Application.h"
@@ -230,6 +231,42 @@ TEST_F(InstallerTest, AnotherProgramsFilesAreNeverTouched) {
     for (const char* file : kInstalled) EXPECT_FALSE(fs::exists(folder_ / file)) << file;
     EXPECT_FALSE(fs::exists(folder_ / "db" / "config.db"));
     EXPECT_FALSE(fs::exists(folder_ / "Skins" / "Blue")) << "emptied, so removed";
+}
+
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The command of the user's Run entry "Pelmo", or nothing.
+std::optional<std::wstring> runEntry() {
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, L"Pelmo", RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(value);
+}
+
+void setRunEntry(const std::wstring& command) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Pelmo", REG_SZ, command.c_str(),
+                    static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+}
+
+// A silent setup adds no start at logon (only the last page's box does); the
+// uninstaller removes the entry that starts its own program and leaves one that
+// starts another copy of Pelmo.
+TEST_F(InstallerTest, ASilentSetupAddsNoStartAtLogonAndTheUninstallerRemovesOnlyItsOwn) {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Pelmo");
+    ASSERT_EQ(install(), 0u);
+    EXPECT_FALSE(runEntry()) << "a silent setup adds nothing";
+    setRunEntry(L"\"" + (folder_ / "pelmo.exe").wstring() + L"\"");  // as the box writes it
+    ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
+    EXPECT_FALSE(runEntry());
+
+    ASSERT_EQ(install(), 0u);
+    const std::wstring other = L"\"C:\\别的文件夹\\Pelmo\\pelmo.exe\"";
+    setRunEntry(other);
+    ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
+    EXPECT_EQ(runEntry(), other) << "another copy's start is left alone";
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Pelmo");
 }
 
 }  // namespace
