@@ -38,7 +38,11 @@ class CrashSoakTest : public SoakFixture, public ::testing::WithParamInterface<u
   protected:
     void SetUp() override {
         startRun(GetParam());
-        for (int i = 0; i < kCustomers; ++i) customers.push_back({"cust" + std::to_string(i)});
+        for (int i = 0; i < kCustomers; ++i) {
+            Customer c;
+            c.name = "cust" + std::to_string(i);
+            customers.push_back(std::move(c));
+        }
         putShopSettings("shop1-fetion", 0);
         loginPrograms();
         doNow({{"do", "start"}});

@@ -439,7 +439,9 @@ TEST_P(RawSoakTest, EveryMessageReadIsForwardedOnceInOrderOrNamed) {
             const std::string id = quote.substr(0, quote.find_first_of(" #\r…"));
             if (!replyTarget.contains(id)) continue;  // a text that was no reply
             EXPECT_TRUE(answered.insert(id).second) << quote << " answered twice";
-            if (list == &answers) EXPECT_FALSE(delivered.contains(id)) << quote << " was typed";
+            if (list == &answers) {
+                EXPECT_FALSE(delivered.contains(id)) << quote << " was typed";
+            }
         }
     }
 

@@ -281,8 +281,9 @@ TEST_P(SoakTest, EveryMessageReachesThePhoneOnceAndEveryReplyItsCustomer) {
         EXPECT_TRUE(quote.find("stale") != std::string::npos ||
                     quote.find("bad") != std::string::npos || quote == "x)#")
             << quote;
-        if (quote != "x)#")
+        if (quote != "x)#") {
             EXPECT_TRUE(answered.insert(quote).second) << quote << " answered twice";
+        }
     }
 
     // The run was what it claims to be: the SMS window was closed and found again.

@@ -96,8 +96,9 @@ TEST(ContrastTest, TextOverAPictureReadsOnItsWorstColour) {
         EXPECT_EQ(got, c.expected) << std::hex << c.fore;
         if (got == c.fore) continue;
         for (std::uint32_t back : c.backs) {
-            if (c.backs.data() != lightToDark)
+            if (c.backs.data() != lightToDark) {
                 EXPECT_GE(ContrastRatio(got, back), kReadableContrast);
+            }
         }
     }
 }

@@ -87,10 +87,10 @@ TEST_P(SmsReplyTable, DeliversWhatTheConventionGives) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmsReplyTable,
     ::testing::Values(
-        ReplyCase{"3#ok", {"buyer3:ok"}, {}}, ReplyCase{"x)3#ok", {"buyer3:ok"}, {}},
-        ReplyCase{"3#ok#more", {"buyer3:ok#more"}, {}},
-        ReplyCase{"0#订单#12345已发", {"buyer0:订单#12345已发"}, {}},
-        ReplyCase{" 1 #line1\r\nline2", {"buyer1:line1\r\nline2"}, {}},
+        ReplyCase{"3#ok", {"buyer3:ok"}, {}, ""}, ReplyCase{"x)3#ok", {"buyer3:ok"}, {}, ""},
+        ReplyCase{"3#ok#more", {"buyer3:ok#more"}, {}, ""},
+        ReplyCase{"0#订单#12345已发", {"buyer0:订单#12345已发"}, {}, ""},
+        ReplyCase{" 1 #line1\r\nline2", {"buyer1:line1\r\nline2"}, {}, ""},
         ReplyCase{"好的谢谢",
                   {},
                   {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：好的谢谢"},
@@ -135,13 +135,13 @@ TEST_P(FetionReplyTable, DeliversWhatTheConventionGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetionReplyTable,
-    ::testing::Values(ReplyCase{"3#ok", {"buyer3:ok"}, {}},
+    ::testing::Values(ReplyCase{"3#ok", {"buyer3:ok"}, {}, ""},
                       // No chat number is no reply, not a reply to chat 0.
                       ReplyCase{"x#ok",
                                 {},
                                 {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：x#ok"},
                                 "Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：x#ok"},
-                      ReplyCase{"2#ok#more", {"buyer2:ok#more"}, {}},
+                      ReplyCase{"2#ok#more", {"buyer2:ok#more"}, {}, ""},
                       ReplyCase{"#ok",
                                 {},
                                 {"手机回复没有有效的聊天编号（格式：编号#内容），未送出：#ok"},
@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：ok"},
                       ReplyCase{"1#明天 9:30\r\n营业时间 9:00-22:00",
                                 {"buyer1:明天 9:30\r\n营业时间 9:00-22:00"},
-                                {}},
+                                {},
+                                ""},
                       ReplyCase{"7#ok",
                                 {},
                                 {"回复的聊天窗口(7)不存在，回复未送出：ok"},
