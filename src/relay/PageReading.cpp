@@ -70,6 +70,11 @@ CatchUp CollectBackTo(PageMessage newest, const ChatMessage& anchor, bool withDa
         return c;
     }
     c.fresh.push_back(std::move(newest));
+    // A message grown inside the element of the last one seen: only the growth is new.
+    if (anchorElement && c.fresh.front().element->sameNode(*anchorElement)) {
+        c.anchorFound = true;
+        return c;
+    }
     for (HtmlNodePtr node = c.fresh.front().element->previousSibling(); node;
          node = node->previousSibling()) {
         if (anchorElement && node->sameNode(*anchorElement)) {

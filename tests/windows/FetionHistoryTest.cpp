@@ -1,5 +1,6 @@
 // The Fetion history box on the relay tick: an unchanged history is not read in
 // full, and what is added is still read, once.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,11 +47,14 @@ TEST_F(FetionHistoryTest, AQuietHistoryIsNotReadAndANewEntryIsReadOnce) {
     for (int i = 0; i < 3; ++i) relay::RelayTick(relay, true);
     EXPECT_EQ(textReads(), before) << "a quiet tick read the whole history";
 
-    const auto replies = counters.total.responseMsg;
     fetion->command({"phone", "不是回复"});
     relay::RelayTick(relay, true);
     relay::RelayTick(relay, true);
-    EXPECT_EQ(counters.total.responseMsg, replies + 1) << "the new entry was not taken up once";
+    // A text from the phone without a chat number is refused once it is taken up.
+    EXPECT_EQ(std::count(status.begin(), status.end(),
+                         "手机回复没有有效的聊天编号（格式：编号#内容），未送出：不是回复"),
+              1)
+        << "the new entry was not taken up once";
     EXPECT_NE(state.fetionHistoryText.find("不是回复"), std::string::npos);
 }
 

@@ -2,6 +2,7 @@
 // with the stand-ins, the SMS window and the Fetion chat window found by the window
 // events before their controls get them once they come, and the Fetion history is
 // read once.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,12 +64,15 @@ TEST_F(LateControlsTest, FetionChatWindowGetsItsBoxesAndItsHistoryIsReadOnce) {
     ASSERT_TRUE(tickUntil([&] { return model.fetionInputBox != platform::kNoWindow; }));
     EXPECT_NE(model.fetionHistoryBox, model.fetionInputBox);
 
-    const auto replies = counters.total.responseMsg;
     fetion.command({"phone", "不是回复"});
     tick();
     tick();
     tick();
-    EXPECT_EQ(counters.total.responseMsg, replies + 1) << "the entry was not taken up once";
+    // A text from the phone without a chat number is refused once it is taken up.
+    EXPECT_EQ(std::count(status.begin(), status.end(),
+                         "手机回复没有有效的聊天编号（格式：编号#内容），未送出：不是回复"),
+              1)
+        << "the entry was not taken up once";
 }
 
 }  // namespace
