@@ -238,6 +238,12 @@ Section "Uninstall"
     Delete "$INSTDIR\db\config.db-journal"
     Delete "$INSTDIR\db\config.db-wal"
     Delete "$INSTDIR\db\config.db-shm"
+    Delete "$INSTDIR\db\config.db.unreadable-*"
+    Delete "$INSTDIR\db\relay.db"
+    Delete "$INSTDIR\db\relay.db-journal"
+    Delete "$INSTDIR\db\relay.db-wal"
+    Delete "$INSTDIR\db\relay.db-shm"
+    Delete "$INSTDIR\db\relay.db.unreadable-*"
     RMDir "$INSTDIR\db"
   ${EndIf}
 
