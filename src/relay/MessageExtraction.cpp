@@ -25,10 +25,6 @@ namespace {
 // the client showed, not as a message that opened the window.
 constexpr int kHistoryGraceSeconds = 10 * 60;
 
-std::optional<int> clockOf(platform::Host& host, TimePoint t) {
-    return ClockSeconds(host.generalDateTime(t));
-}
-
 // Whether a window read for the first time, of which nothing usable is known, shows
 // the message as one that came while it was open: its clock lies from a little before
 // the window's first sighting (after a restart: from when the program was last known
@@ -38,7 +34,7 @@ bool cameWhileOpen(const ChatMessage& m, const ChatRecord& r, TimePoint now, pla
     const std::chrono::seconds grace{kHistoryGraceSeconds};
     const TimePoint since = r.newSince != TimePoint{} ? r.newSince : r.firstSeen - grace;
     const TimePoint from = now - since < kAnchorFresh ? since : now - grace;
-    return ClockWithin(ClockSeconds(m.sentAt), clockOf(host, from), clockOf(host, now + grace));
+    return ClockWithin(ClockSeconds(m.sentAt), ClockAt(host, from), ClockAt(host, now + grace));
 }
 
 // The messages after the one last taken up, newest first, starting from the newest
@@ -56,7 +52,7 @@ std::vector<PageMessage> sinceLastSeen(RelayContext& ctx, PageMessage newest, co
         CatchUp c = CollectBackTo(std::move(newest), r.lastMessage, true, host, lastElement);
         if (c.anchorFound) return std::move(c.fresh);
         const auto anchorClock = ClockSeconds(r.lastMessage.sentAt);
-        const auto nowClock = clockOf(host, now + std::chrono::seconds{kHistoryGraceSeconds});
+        const auto nowClock = ClockAt(host, now + std::chrono::seconds{kHistoryGraceSeconds});
         std::erase_if(c.fresh, [&](const PageMessage& p) {
             return !ClockAfter(ClockSeconds(p.message.sentAt), anchorClock, nowClock);
         });
@@ -261,6 +257,10 @@ void ReadChangedChats(RelayContext& ctx) {
 bool SameCustomer(std::string_view sender, std::string_view customerName) {
     return text::equalsNoCase(text::collapseWhiteSpace(sender),
                               text::collapseWhiteSpace(customerName));
+}
+
+std::optional<int> ClockAt(platform::Host& host, TimePoint t) {
+    return ClockSeconds(host.generalDateTime(t));
 }
 
 std::optional<int> ClockSeconds(std::string_view s) {

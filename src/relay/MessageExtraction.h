@@ -36,6 +36,8 @@ bool SameCustomer(std::string_view sender, std::string_view customerName);
 // Seconds of the day of the last word of a time text ("2010-5-6 14:03:22", "9:30");
 // nullopt when it reads no h:mm[:ss].
 std::optional<int> ClockSeconds(std::string_view s);
+// The seconds of the day that the host's clock shows at t.
+std::optional<int> ClockAt(platform::Host& host, TimePoint t);
 // Whether a clock lies from `from` on to `to` on the day's dial (going round midnight
 // when to comes before from); true when any of them is unknown.
 bool ClockWithin(std::optional<int> clock, std::optional<int> from, std::optional<int> to);

@@ -175,11 +175,9 @@ struct RelayState {
     SmsRecord& smsFor(winaccess::WindowHandle window) { return smsWindows[window]; }
     // Drops the records of SMS windows the model no longer holds.
     void dropGoneSmsWindows(const winaccess::WindowModel& model);
-    // The msgid of the last SMS history message taken up, in any SMS window: the
-    // client's SMS history outlives its windows, so a reopened window is read on
-    // from there. The whole message and when it was taken, for a page reloaded with
-    // new ids.
-    std::string smsHistoryLastId;
+    // The last SMS history message taken up, in any SMS window: the client's SMS
+    // history outlives its windows, so a reopened window is read on from there (by
+    // its msgid; by its clock for a page reloaded with new ids), and when it was taken.
     winaccess::ChatMessage smsHistoryLast;
     TimePoint smsHistoryLastAt{};
 

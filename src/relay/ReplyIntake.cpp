@@ -70,10 +70,6 @@ namespace {
 
 constexpr int kClockSlack = 60;
 
-std::optional<int> clockAt(platform::Host& host, TimePoint t) {
-    return ClockSeconds(host.generalDateTime(t));
-}
-
 // Whether a message read with no place known came after the start (after a crash:
 // after the last run was last known to run).
 bool sinceStart(RelayContext& ctx, const winaccess::ChatMessage& m) {
@@ -81,8 +77,8 @@ bool sinceStart(RelayContext& ctx, const winaccess::ChatMessage& m) {
     const TimePoint since = ctx.state.historiesSince;
     if (since == TimePoint{}) return true;  // no start known: as it comes
     return now - since < kAnchorFresh &&
-           ClockWithin(ClockSeconds(m.sentAt), clockAt(ctx.host, since),
-                       clockAt(ctx.host, now + std::chrono::seconds{kClockSlack}));
+           ClockWithin(ClockSeconds(m.sentAt), ClockAt(ctx.host, since),
+                       ClockAt(ctx.host, now + std::chrono::seconds{kClockSlack}));
 }
 
 // The history messages of SMS window s that are new, newest first, and whether they
@@ -102,20 +98,19 @@ SmsReading newSmsMessages(RelayContext& ctx, PageMessage newest, bool withDate, 
     const RelayState& state = ctx.state;
     platform::Host& host = ctx.host;
     const TimePoint now = host.now();
-    if (!state.smsHistoryLastId.empty() && newest.message.msgId == state.smsHistoryLastId)
+    if (!state.smsHistoryLast.msgId.empty() && newest.message.msgId == state.smsHistoryLast.msgId)
         return {};
     const bool ownAnchor = !s.lastMessage.msgId.empty();
     const bool historyAnchor =
-        !state.smsHistoryLastId.empty() && (state.smsHistoryLastAt >= state.runStartedAt ||
-                                            now - state.smsHistoryLastAt < kAnchorFresh);
+        !state.smsHistoryLast.msgId.empty() && (state.smsHistoryLastAt >= state.runStartedAt ||
+                                                now - state.smsHistoryLastAt < kAnchorFresh);
     if (ownAnchor || historyAnchor) {
         winaccess::ChatMessage anchor = ownAnchor ? s.lastMessage : state.smsHistoryLast;
-        if (anchor.msgId.empty()) anchor.msgId = state.smsHistoryLastId;
         CatchUp c = CollectBackTo(std::move(newest), anchor, withDate, host,
                                   ownAnchor ? lastElement : nullptr);
         if (!c.anchorFound) {
             const auto from = ClockSeconds(anchor.sentAt);
-            const auto to = clockAt(host, now + std::chrono::seconds{kClockSlack});
+            const auto to = ClockAt(host, now + std::chrono::seconds{kClockSlack});
             std::erase_if(c.fresh, [&](const PageMessage& p) {
                 return !ClockAfter(ClockSeconds(p.message.sentAt), from, to);
             });
@@ -141,7 +136,6 @@ void takeUpSmsMessage(RelayContext& ctx, SmsRecord& record, const winaccess::Cha
                       bool deliverable) {
     RelayState& state = ctx.state;
     record.lastMessage = m;
-    state.smsHistoryLastId = m.msgId;
     state.smsHistoryLast = m;
     state.smsHistoryLastAt = ctx.host.now();
     store::JournalChange change;

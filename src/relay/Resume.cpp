@@ -109,9 +109,8 @@ Resumed Resume(RelayContext& ctx, const store::JournalContents& c, bool existed)
         }
     }
 
-    state.smsHistoryLastId = metaValue(c, "smsLastId");
     state.smsHistoryLast = {metaValue(c, "smsLastSender"), metaValue(c, "smsLastSentAt"),
-                            metaValue(c, "smsLastText"), state.smsHistoryLastId};
+                            metaValue(c, "smsLastText"), metaValue(c, "smsLastId")};
     state.smsHistoryLastAt = TimeOfJournal(number(metaValue(c, "smsLastAt")));
     for (const std::string& entry : c.fetionEntries) state.takeFetionEntry(entry);
     state.fetionLastEntry = metaValue(c, "fetionLastEntry");
