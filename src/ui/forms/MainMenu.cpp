@@ -16,6 +16,7 @@ constexpr MenuEntry kMenu[] = {
 constexpr MenuEntry kTools[] = {
     {"广告过滤器", MenuCommand::AdFilter},
     {"使用报告", MenuCommand::Report},
+    {"消息记录", MenuCommand::Record},  // today's messages and what became of them
     kSeparator,
     {"记录日志", MenuCommand::WriteLog},
     {"查看日志", MenuCommand::ViewLog},

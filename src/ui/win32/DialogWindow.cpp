@@ -1,5 +1,7 @@
 #include "ui/win32/DialogWindow.h"
 
+#include <commctrl.h>
+
 #include "platform/win32/AnsiText.h"
 #include "ui/forms/Contrast.h"
 
@@ -68,6 +70,19 @@ void DialogWindow::build(std::span<const ControlSpec> specs) {
                 made = createChild(L"Button", caption, BS_AUTORADIOBUTTON | WS_TABSTOP, r.left,
                                    r.top, r.right - r.left, r.bottom - r.top, parent, c.id);
                 break;
+            case ControlKind::List: {
+                // Registers the list's class; again is harmless.
+                const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
+                                                   ICC_LISTVIEW_CLASSES};
+                InitCommonControlsEx(&classes);
+                made = createChild(
+                    WC_LISTVIEWW, caption,
+                    LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_TABSTOP,
+                    r.left, r.top, r.right - r.left, r.bottom - r.top, parent, c.id,
+                    WS_EX_CLIENTEDGE);
+                ListView_SetExtendedListViewStyle(made, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+                break;
+            }
         }
         SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         controls_.emplace_back(c.id, made);
@@ -82,6 +97,12 @@ void DialogWindow::skin(const std::filesystem::path& folder) {
     for (auto& [id, w] : controls_) {
         wchar_t cls[32] = {};
         GetClassNameW(w, cls, 32);
+        if (lstrcmpiW(cls, WC_LISTVIEWW) == 0) {
+            ListView_SetBkColor(w, back);
+            ListView_SetTextBkColor(w, back);
+            ListView_SetTextColor(w, fore);
+            continue;
+        }
         if (lstrcmpiW(cls, L"Static") != 0 && lstrcmpiW(cls, L"Button") != 0) continue;
         HWND parent = GetParent(w);
         // Labels, frames, option buttons and check boxes: background and text of the skin.

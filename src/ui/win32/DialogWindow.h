@@ -19,7 +19,8 @@
 
 namespace pelmo::win32ui {
 
-enum class ControlKind { Label, Edit, CheckBox, OptionButton, Button, Frame };
+// List: a list in report view (columns with headers), one row selected at a time.
+enum class ControlKind { Label, Edit, CheckBox, OptionButton, Button, Frame, List };
 
 struct ControlSpec {
     ControlKind kind;

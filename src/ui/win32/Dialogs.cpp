@@ -5,6 +5,7 @@
 #include "ui/forms/MakerAddresses.h"
 #include "ui/forms/ReportNumbers.h"
 #include "ui/win32/MainWindow.h"
+#include "ui/win32/RecordWindow.h"
 #include "ui/win32/ToolStripPicture.h"
 
 namespace pelmo::win32ui {
@@ -99,6 +100,7 @@ DialogWindow* Dialogs::showSettings() { return open(Settings, &Dialogs::makeSett
 DialogWindow* Dialogs::showAdFilter() { return open(AdFilter, &Dialogs::makeAdFilter); }
 DialogWindow* Dialogs::showReport() { return open(Report, &Dialogs::makeReport); }
 DialogWindow* Dialogs::showAbout() { return open(About, &Dialogs::makeAbout); }
+DialogWindow* Dialogs::showRecord() { return open(Record, &Dialogs::makeRecord); }
 
 std::unique_ptr<DialogWindow> Dialogs::makeDialog(std::string_view title, int widthTwips,
                                                   int heightTwips,
@@ -274,6 +276,14 @@ std::unique_ptr<DialogWindow> Dialogs::makeReport() {
         fillRect(dc, {down.left - 2, down.top, down.left + 3, down.bottom}, RGB(0, 128, 0));
     });
     d->closeOn(kCloseButton);
+    return d;
+}
+
+std::unique_ptr<DialogWindow> Dialogs::makeRecord() {
+    auto d =
+        std::make_unique<RecordWindow>(main_.hwnd(), main_.font(), main_.application()->host());
+    d->skin(main_.skinFolder());
+    d->refresh();
     return d;
 }
 

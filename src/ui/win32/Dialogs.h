@@ -1,11 +1,10 @@
 #pragma once
 
 // The dialogs the main window opens: the settings "参数设置", the advertising
-// filter "广告过滤设置", the usage report
-// "使用报告" and the about box "关于". Modeless except the about box, which keeps
-// the main window from input while it is open (timers and the relay go on); opening
-// one that is open brings it to the front. Each takes the current style when it
-// loads.
+// filter "广告过滤设置", the usage report "使用报告", the delivery record "消息记录"
+// and the about box "关于". Modeless except the about box, which keeps the main
+// window from input while it is open (timers and the relay go on); opening one that
+// is open brings it to the front. Each takes the current style when it loads.
 
 #include <windows.h>
 
@@ -24,7 +23,7 @@ class Dialogs {
   public:
     // Posted to the main window when a dialog has closed (wParam: its kind).
     static constexpr UINT kClosedMessage = WM_APP + 22;
-    enum Kind : WPARAM { Settings, AdFilter, Report, About, kKinds };
+    enum Kind : WPARAM { Settings, AdFilter, Report, About, Record, kKinds };
 
     explicit Dialogs(MainWindow& main) : main_(main) {}
     ~Dialogs();
@@ -33,6 +32,7 @@ class Dialogs {
     DialogWindow* showAdFilter();
     DialogWindow* showReport();
     DialogWindow* showAbout();
+    DialogWindow* showRecord();
     // Destroys a dialog that has closed.
     void release(WPARAM kind);
 
@@ -80,6 +80,7 @@ class Dialogs {
     std::unique_ptr<DialogWindow> makeAdFilter();
     std::unique_ptr<DialogWindow> makeReport();
     std::unique_ptr<DialogWindow> makeAbout();
+    std::unique_ptr<DialogWindow> makeRecord();
     void saveSettings();
     void saveAdFilter();
 

@@ -24,6 +24,9 @@ void MainWindow::runCommand(forms::MenuCommand command) {
         case C::Report:
             dialogs_->showReport();
             break;
+        case C::Record:
+            dialogs_->showRecord();
+            break;
         case C::About:
             dialogs_->showAbout();
             break;

@@ -53,7 +53,7 @@ void MainWindow::handleMenus() {
         return 0;
     });
     for (int c = static_cast<int>(forms::MenuCommand::Settings);
-         c <= static_cast<int>(forms::MenuCommand::About); ++c) {
+         c <= static_cast<int>(forms::MenuCommand::Record); ++c) {
         const auto command = static_cast<forms::MenuCommand>(c);
         onCommand(kCommandBase + c, [this, command](int) { runCommand(command); });
     }

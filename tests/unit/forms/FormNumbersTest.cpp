@@ -113,7 +113,13 @@ TEST(MainMenuTest, EntriesCommandsAndPopupPlaces) {
             }
         }
     }
-    EXPECT_EQ(seen.size(), 15u);  // every command once
+    EXPECT_EQ(seen.size(), 16u);  // every command once
+    const auto tools = MenuEntries(1);
+    ASSERT_EQ(tools.size(), 7u);
+    EXPECT_EQ(tools[1].command, MenuCommand::Report);
+    EXPECT_EQ(tools[2].caption, "消息记录");
+    EXPECT_EQ(tools[2].command, MenuCommand::Record);
+    EXPECT_EQ(tools[3].command, MenuCommand::None);
     EXPECT_TRUE(MenuEntries(4).empty());
     EXPECT_TRUE(MenuEntries(-1).empty());
     ASSERT_EQ(MenuEntries(2).size(), 4u);
