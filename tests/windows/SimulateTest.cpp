@@ -106,6 +106,55 @@ TEST_F(SimulateTest, AFirstStartOffersTheSettingsDialog) {
     EXPECT_TRUE(contains(pelmo.statusText(), L"请设置淘宝账号！"));
 }
 
+// On a 1024×768 screen (what Wine's null display gives the suite) the main window
+// and the playable window stand side by side in the work area, neither covering
+// the other, in --simulate and in the demo alike.
+TEST_F(SimulateTest, OnA1024x768ScreenTheWindowsStandApartInsideTheWorkArea) {
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+    ASSERT_LE(area.right - area.left, 1024)
+        << "the case of a screen too narrow for the wide layout";
+    ASSERT_GE(area.right - area.left, 1000);
+    ASSERT_GE(area.bottom - area.top, 720);
+    const auto inside = [&](const RECT& r) {
+        return r.left >= area.left && r.top >= area.top && r.right <= area.right &&
+               r.bottom <= area.bottom;
+    };
+    for (const wchar_t* arguments : {L"--simulate", L"--demo"}) {
+        SCOPED_TRACE(arguments);
+        DesktopProgram program;
+        program.put("taobaoid", "店铺1");
+        ASSERT_TRUE(program.start(arguments));
+        HWND playable = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                playable = program.topLevel(L"Pelmo_SimDesktop");
+                return playable && IsWindowVisible(playable);
+            },
+            10s));
+        RECT main{}, own{}, both{};
+        GetWindowRect(program.main(), &main);
+        GetWindowRect(playable, &own);
+        EXPECT_FALSE(IntersectRect(&both, &main, &own))
+            << "main " << main.left << "," << main.top << "-" << main.right << "," << main.bottom
+            << "; playable " << own.left << "," << own.top << "-" << own.right << "," << own.bottom;
+        EXPECT_TRUE(inside(main));
+        EXPECT_TRUE(inside(own));
+        // The tall layout keeps every control inside the window.
+        RECT client{};
+        GetClientRect(playable, &client);
+        for (const int id : {kClientState, kFetionState, kChatList, kTranscript, kCustomerSend,
+                             kPhoneTexts, kPhoneReply, kReplySms, kReplyFetion}) {
+            RECT r{};
+            GetWindowRect(DesktopProgram::childById(playable, id), &r);
+            MapWindowPoints(nullptr, playable, reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right &&
+                        r.bottom <= client.bottom)
+                << id;
+        }
+    }
+}
+
 TEST_F(SimulateTest, SwitchesLogTheSimulatedProgramsOutAndInAndChatsOpenAndClose) {
     pelmo.put("taobaoid", "店铺1");
     pelmo.put("enabledogonstart", "1");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/AnsiText.h"
+#include "simulation/playground/SideBySide.h"
 
 namespace pelmo::sim {
 
@@ -20,9 +21,11 @@ constexpr UINT_PTR kPaceTimer = 2;
 constexpr UINT_PTR kDemoTimer = 3;
 constexpr UINT_PTR kProgressTimer = 4;
 
-// The client area at 96 dpi; scaled to the screen's.
-constexpr int kWidth = 800;
-constexpr int kHeight = 548;
+// No WS_CLIPCHILDREN: the group boxes are see-through and the window paints under them.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+
+BoxSize toBox(SIZE size) { return {size.cx, size.cy}; }
 
 std::wstring wide(std::string_view utf8) { return win32::wideFromUtf8(utf8); }
 
@@ -58,12 +61,9 @@ PlayableWindow::PlayableWindow(Playground& playground)
     wcscpy_s(lf.lfFaceName, L"宋体");
     font_.reset(CreateFontIndirectW(&lf));
 
-    // No WS_CLIPCHILDREN: the group boxes are see-through and the window paints under them.
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT r{0, 0, MulDiv(kWidth, dpi, 96), MulDiv(kHeight, dpi, 96)};
-    AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
-    create(kClass, L"模拟桌面 - Pelmo 试用", style, WS_EX_CONTROLPARENT, CW_USEDEFAULT,
-           CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr);
+    const SIZE outer = outerSize(Layout::Wide);
+    create(kClass, L"模拟桌面 - Pelmo 试用", kStyle, kExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+           outer.cx, outer.cy, nullptr);
 
     handleCommands();
     on(WM_TIMER, [this](WPARAM id, LPARAM) {
@@ -104,80 +104,63 @@ PlayableWindow::~PlayableWindow() {
 }
 
 void PlayableWindow::build() {
-    const int dpi = win32ui::screenDpi();
-    struct Row {
-        const wchar_t* cls;
-        const wchar_t* text;
-        DWORD style;
-        int x, y, w, h;
-        int id;
-        DWORD exStyle;
-    };
-    constexpr DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
-    constexpr DWORD pane = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
-    const Row rows[] = {
-        {L"Button", L"模拟的程序", BS_GROUPBOX, 8, 4, 784, 96, 0, 0},
-        {L"Button", L"阿里旺旺已登录", BS_AUTOCHECKBOX | WS_TABSTOP, 20, 24, 150, 20, kClientSwitch,
-         0},
-        {L"Static", L"", SS_LEFT | SS_NOPREFIX, 180, 27, 600, 18, kClientState, 0},
-        {L"Button", L"飞信已登录", BS_AUTOCHECKBOX | WS_TABSTOP, 20, 48, 150, 20, kFetionSwitch, 0},
-        {L"Static", L"", SS_LEFT | SS_NOPREFIX, 180, 51, 600, 18, kFetionState, 0},
-        {L"Static", L"", SS_LEFT | SS_NOPREFIX, 20, 74, 760, 18, kDemoState, 0},
-
-        {L"Button", L"买家的聊天窗口（阿里旺旺）", BS_GROUPBOX, 8, 106, 500, 436, 0, 0},
-        {L"ListBox", L"", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, 18, 128, 150,
-         234, kChatList, WS_EX_CLIENTEDGE},
-        {L"Static", L"买家名（空着自动取名）：", SS_LEFT | SS_NOPREFIX, 18, 368, 150, 18, 0, 0},
-        {L"Edit", L"", edit, 18, 390, 150, 22, kCustomerName, WS_EX_CLIENTEDGE},
-        {L"Button", L"打开会话", BS_PUSHBUTTON | WS_TABSTOP, 18, 418, 72, 26, kOpenChat, 0},
-        {L"Button", L"关闭会话", BS_PUSHBUTTON | WS_TABSTOP, 96, 418, 72, 26, kCloseChat, 0},
-        {L"Edit", L"", pane, 176, 128, 322, 316, kTranscript, WS_EX_CLIENTEDGE},
-        {L"Static", L"以买家身份输入消息，回车发送：", SS_LEFT | SS_NOPREFIX, 18, 454, 400, 18, 0,
-         0},
-        {L"Edit", L"", edit, 18, 474, 300, 24, kCustomerText, WS_EX_CLIENTEDGE},
-        {L"Button", L"离线消息", BS_AUTOCHECKBOX | WS_TABSTOP, 326, 476, 82, 20, kOffline, 0},
-        {L"Button", L"买家发送", BS_PUSHBUTTON | WS_TABSTOP, 412, 472, 86, 28, kCustomerSend, 0},
-
-        {L"Button", L"店主的手机", BS_GROUPBOX, 516, 106, 276, 436, 0, 0},
-        {L"Edit", L"", pane, 526, 128, 256, 316, kPhoneTexts, WS_EX_CLIENTEDGE},
-        {L"Static", L"会话编号#回复内容，如 0#有货", SS_LEFT | SS_NOPREFIX, 526, 454, 256, 18, 0,
-         0},
-        {L"Edit", L"", edit, 526, 474, 256, 24, kPhoneReply, WS_EX_CLIENTEDGE},
-        {L"Button", L"短信回复", BS_PUSHBUTTON | WS_TABSTOP, 526, 506, 124, 28, kReplySms, 0},
-        {L"Button", L"飞信回复", BS_PUSHBUTTON | WS_TABSTOP, 658, 506, 124, 28, kReplyFetion, 0},
-    };
-    for (const Row& s : rows) {
+    for (const ControlSpec& s : controlSpecs()) {
         HWND control =
-            createChild(s.cls, s.text, s.style, MulDiv(s.x, dpi, 96), MulDiv(s.y, dpi, 96),
-                        MulDiv(s.w, dpi, 96), MulDiv(s.h, dpi, 96), hwnd(), s.id, s.exStyle);
+            createChild(s.className, s.text, s.style, 0, 0, 0, 0, hwnd(), s.id, s.exStyle);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        controls_.push_back(control);
     }
+    arrange(Layout::Wide);
     SendMessageW(item(kClientSwitch), BM_SETCHECK, BST_CHECKED, 0);
     SendMessageW(item(kFetionSwitch), BM_SETCHECK, BST_CHECKED, 0);
     ShowWindow(item(kDemoState), SW_HIDE);
 }
 
-void PlayableWindow::showBeside(HWND main) {
-    RECT m{}, own{};
-    GetWindowRect(main, &m);
-    GetWindowRect(hwnd(), &own);
-    const int mainWidth = m.right - m.left;
-    const int width = own.right - own.left;
-    RECT area{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    constexpr int gap = 12;
-    const int total = mainWidth + gap + width;
-    if (total <= area.right - area.left) {
-        const int left = area.left + (area.right - area.left - total) / 2;
-        SetWindowPos(main, nullptr, left, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowPos(hwnd(), nullptr, left + mainWidth + gap, m.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else {
-        SetWindowPos(hwnd(), nullptr, area.left, area.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+SIZE PlayableWindow::outerSize(Layout layout) const {
+    const int dpi = win32ui::screenDpi();
+    const SIZE client = clientSize(layout);
+    RECT r{0, 0, MulDiv(client.cx, dpi, 96), MulDiv(client.cy, dpi, 96)};
+    AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+void PlayableWindow::arrange(Layout layout) {
+    const int dpi = win32ui::screenDpi();
+    const auto specs = controlSpecs();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const Place& p = specs[i].in(layout);
+        SetWindowPos(controls_[i], nullptr, MulDiv(p.x, dpi, 96), MulDiv(p.y, dpi, 96),
+                     MulDiv(p.width, dpi, 96), MulDiv(p.height, dpi, 96),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    const SIZE outer = outerSize(layout);
+    SetWindowPos(hwnd(), nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void PlayableWindow::showBeside(HWND main) {
+    RECT m{};
+    GetWindowRect(main, &m);
+    // The work area of the screen the main window is on: the taskbar kept clear.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    const BoxSize layouts[] = {toBox(outerSize(Layout::Wide)), toBox(outerSize(Layout::Tall))};
+    const SideBySide place = placeSideBySide({area.left, area.top, area.right, area.bottom},
+                                             {m.right - m.left, m.bottom - m.top}, layouts,
+                                             MulDiv(12, win32ui::screenDpi(), 96));
+    arrange(place.layout == 0 ? Layout::Wide : Layout::Tall);
+    const auto moveTo = [](HWND window, const ScreenBox& box) {
+        SetWindowPos(window, nullptr, box.left, box.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    moveTo(main, place.main);
+    moveTo(hwnd(), place.playable);
     ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
     UpdateWindow(hwnd());
+    // Where the screen is too small for both, the main window covers the playable one.
     SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 

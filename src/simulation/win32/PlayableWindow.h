@@ -12,10 +12,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "simulation/playground/DemoPlayback.h"
 #include "simulation/playground/Playground.h"
 #include "simulation/playground/RealTimePace.h"
+#include "simulation/win32/PlayableLayout.h"
 #include "simulation/win32/PlayableWindowIds.h"
 #include "ui/win32/Gdi.h"
 #include "ui/win32/Window.h"
@@ -28,8 +30,9 @@ class PlayableWindow : public win32ui::Window {
     explicit PlayableWindow(Playground& playground);
     ~PlayableWindow() override;
 
-    // Beside the main window where the screen has room for both, and shown; the main
-    // window stays in front where they overlap.
+    // Shown beside the main window, both moved so that they fit the main window's
+    // work area side by side (the tall layout where the wide one has no room); where
+    // the screen is too small for that, the main window stays in front.
     void showBeside(HWND main);
     // Brings the controls up to date with the desktop (also done every 250 ms).
     void refresh();
@@ -40,6 +43,9 @@ class PlayableWindow : public win32ui::Window {
 
   private:
     void build();
+    // The controls moved and the window sized for the layout.
+    void arrange(playable::Layout layout);
+    SIZE outerSize(playable::Layout layout) const;
     void handleCommands();
     // Opens the chat named in its box (a free name when empty) and selects it.
     bool openChat();
@@ -59,6 +65,7 @@ class PlayableWindow : public win32ui::Window {
     DemoPlayback* demo_ = nullptr;
     ULONGLONG demoStarted_ = 0;
     win32ui::Font font_;
+    std::vector<HWND> controls_;  // in the order of controlSpecs()
     std::string shownCustomer_;
     std::string shownTranscript_;
     std::size_t shownPhoneLines_ = 0;

@@ -1,7 +1,8 @@
 // The installer as a shop owner meets it, driven from outside: run silently into a
 // folder named as owners' folders often are (Chinese, with a space), pelmo.exe started
 // from there, the settings kept across a reinstall, the uninstaller keeping or
-// removing db/ as told. The installer to run is named by PELMO_SETUP.
+// removing db/ as told, the last page clicked through. The installer to run is named
+// by PELMO_SETUP.
 #include <windows.h>
 // after windows.h
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/AnsiText.h"
 #include "shell/Application.h"
@@ -266,6 +268,138 @@ TEST_F(InstallerTest, ASilentSetupAddsNoStartAtLogonAndTheUninstallerRemovesOnly
     setRunEntry(other);
     ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
     EXPECT_EQ(runEntry(), other) << "another copy's start is left alone";
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Pelmo");
+}
+
+// The setup with its pages, clicked through from outside as the owner does.
+class SetupPages {
+  public:
+    ~SetupPages() {
+        if (!process_.hProcess) return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.hProcess, 1);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+    }
+
+    bool start(const fs::path& setup, const std::wstring& arguments) {
+        bringDesktopUp();
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring line = L"\"" + setup.wstring() + L"\" " + arguments;
+        return CreateProcessW(setup.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &startup, &process_);
+    }
+
+    // The setup's visible window, or nullptr.
+    HWND window() const {
+        struct Search {
+            DWORD pid;
+            HWND found;
+        } s{process_.dwProcessId, nullptr};
+        EnumWindows(
+            [](HWND w, LPARAM l) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(l);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                wchar_t cls[16] = {};
+                GetClassNameW(w, cls, 16);
+                if (pid != s->pid || !IsWindowVisible(w) || lstrcmpW(cls, L"#32770") != 0)
+                    return TRUE;
+                s->found = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&s));
+        return s.found;
+    }
+
+    // A visible control of the current page with the class and text.
+    HWND control(const wchar_t* className, std::wstring_view text) const {
+        HWND w = window();
+        HWND found = w ? DesktopProgram::child(w, className, text) : nullptr;
+        return found && IsWindowVisible(found) ? found : nullptr;
+    }
+
+    // The page's visible check boxes.
+    std::vector<HWND> checkBoxes() const {
+        std::vector<HWND> boxes;
+        if (HWND w = window())
+            EnumChildWindows(
+                w,
+                [](HWND c, LPARAM l) -> BOOL {
+                    wchar_t cls[16] = {};
+                    GetClassNameW(c, cls, 16);
+                    const auto type = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
+                    if (lstrcmpiW(cls, L"Button") == 0 && IsWindowVisible(c) &&
+                        (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX))
+                        reinterpret_cast<std::vector<HWND>*>(l)->push_back(c);
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&boxes));
+        return boxes;
+    }
+
+    // The bottom right button (安装, 完成) pressed.
+    void pressOk() const {
+        HWND w = window();
+        PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(w, IDOK)));
+    }
+
+    std::optional<DWORD> waitForEnd(DWORD limitMs) const {
+        if (WaitForSingleObject(process_.hProcess, limitMs) != WAIT_OBJECT_0) return std::nullopt;
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+
+  private:
+    PROCESS_INFORMATION process_{};
+};
+
+bool ticked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// Clicked as the owner does, so the page sees the change.
+void click(HWND box) { SendMessageW(box, BM_CLICK, 0, 0); }
+
+// Clicked through: the folder page, then the last page, where "开机时自动启动 Pelmo"
+// is offered ticked. Left ticked, finishing adds the user's Run entry for the
+// installed pelmo.exe; unticked, none.
+TEST_F(InstallerTest, TheLastPagesBoxStartsPelmoAtLogonOnlyWhenLeftTicked) {
+    for (const bool leaveTicked : {true, false}) {
+        SCOPED_TRACE(leaveTicked ? "left ticked" : "unticked");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Pelmo");
+        SetupPages setup;
+        ASSERT_TRUE(setup.start(setup_, L"/D=" + folder_.wstring()));
+        // The folder page, once it shows the folder asked for.
+        ASSERT_TRUE(waitUntil([&] { return setup.control(L"Edit", folder_.wstring()); }, 30s));
+        setup.pressOk();
+        HWND logon = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] { return (logon = setup.control(L"Button", L"开机时自动启动 Pelmo")) != nullptr; },
+            60s));
+        EXPECT_TRUE(fs::is_regular_file(folder_ / "pelmo.exe"));
+        EXPECT_TRUE(ticked(logon)) << "offered ticked";
+        EXPECT_FALSE(runEntry()) << "added only when the setup finishes";
+        // The other box starts Pelmo now: not wanted here.
+        const auto boxes = setup.checkBoxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        HWND startNow = boxes[0] == logon ? boxes[1] : boxes[0];
+        click(startNow);
+        ASSERT_FALSE(ticked(startNow));
+        if (!leaveTicked) {
+            click(logon);
+            ASSERT_FALSE(ticked(logon));
+        }
+        setup.pressOk();
+        ASSERT_EQ(setup.waitForEnd(30000), 0u);
+        if (leaveTicked) {
+            EXPECT_EQ(runEntry(), L"\"" + (folder_ / "pelmo.exe").wstring() + L"\"");
+        } else {
+            EXPECT_FALSE(runEntry());
+        }
+        ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
+    }
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Pelmo");
 }
 
