@@ -178,9 +178,8 @@ std::optional<NewestOnPage> newestChatMessage(const platform::HtmlDocument& doc,
     return found;
 }
 
-}  // namespace
-
-void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
+// ReadChatPage with the count of the page taken at this tick, if one was.
+void readChatPage(RelayContext& ctx, std::size_t chatIndex, const TickCount& taken) {
     auto& chats = ctx.watch.model.chatWindows;
     if (chatIndex >= chats.size()) return;
     winaccess::ChatWindow& w = chats[chatIndex];
@@ -204,7 +203,8 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     if (!doc) return;
     const bool counted = ctx.state.windowSignals;
     w.changed = false;
-    if (counted && w.pageMark.sameCount(doc)) return;  // no element came
+    const std::optional<long> count = counted ? CountOnce(doc, taken) : std::nullopt;
+    if (counted && w.pageMark.sameCount(doc, count)) return;  // no element came
     bool empty = false;
     auto reading = ReadPageSince(
         doc, w.pageMark, r.lastMessage.msgId,
@@ -214,7 +214,7 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
         [&ctx, &r](PageMessage newest, bool, const HtmlNodePtr& lastElement) {
             return sinceLastSeen(ctx, std::move(newest), r, lastElement);
         },
-        counted);
+        count);
     if (!reading) {
         if (empty) {
             // Nothing on it yet: whatever comes is new, a burst as a whole.
@@ -237,6 +237,10 @@ void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) {
     w.pageMark = std::move(reading->mark);
 }
 
+}  // namespace
+
+void ReadChatPage(RelayContext& ctx, std::size_t chatIndex) { readChatPage(ctx, chatIndex, {}); }
+
 void ReadAllChats(RelayContext& ctx) {
     for (std::size_t i = 0; i < ctx.watch.model.chatWindows.size(); ++i) ReadChatPage(ctx, i);
 }
@@ -245,12 +249,13 @@ void ReadChangedChats(RelayContext& ctx) {
     auto& chats = ctx.watch.model.chatWindows;
     for (std::size_t i = 0; i < chats.size(); ++i) {
         const winaccess::ChatWindow& w = chats[i];
+        TickCount taken;
         if (ctx.state.windowSignals && !w.changed &&
-            QuietAtGlance(ctx.watch.desktop, w.historyPane, w.pageMark,
-                          ctx.state.ticks + w.number)) {
+            QuietAtGlance(ctx.watch.desktop, w.historyPane, w.pageMark, ctx.state.ticks + w.number,
+                          taken)) {
             continue;
         }
-        ReadChatPage(ctx, i);
+        readChatPage(ctx, i, taken);
     }
 }
 

@@ -148,9 +148,9 @@ std::optional<PageReading> ReadPageSince(
     const std::function<std::optional<NewestOnPage>(const platform::HtmlDocument&)>& findNewest,
     const std::function<std::vector<PageMessage>(PageMessage newest, bool withDate,
                                                  const HtmlNodePtr& lastElement)>& since,
-    bool countElements) {
-    // Counted first: what comes while the page is read moves the count again.
-    const std::optional<long> count = countElements ? doc->elementCount() : std::nullopt;
+    std::optional<long> count) {
+    // Counted first (by the caller): what comes while the page is read moves the
+    // count again.
     // A few calls tell that nothing was added since the last complete read.
     if (kept.holds(doc, lastSeenId)) {
         kept.recount(count);
@@ -177,13 +177,19 @@ std::optional<PageReading> ReadPageSince(
     return reading;
 }
 
+std::optional<long> CountOnce(const platform::HtmlDocumentPtr& doc, const TickCount& taken) {
+    if (taken.page && taken.page == doc) return taken.count;
+    return doc->elementCount();
+}
+
 bool QuietAtGlance(platform::Desktop& desktop, platform::WindowHandle pane,
-                   const winaccess::PageMark& kept, long turn) {
+                   const winaccess::PageMark& kept, long turn, TickCount& taken) {
     if (!kept.document() || turn % kSlowCheckTicks == 0) return false;
     // Its program does not answer: nothing can be read there now. A pane that has
     // gone is read, so that its window's new one is looked up.
     if (!desktop.answers(pane)) return desktop.isWindow(pane);
-    return kept.sameCount(kept.document());
+    taken = {kept.document(), kept.document()->elementCount()};
+    return kept.sameCount(taken.page, taken.count);
 }
 
 }  // namespace pelmo::relay

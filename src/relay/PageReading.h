@@ -95,25 +95,38 @@ struct PageReading {
 // then holds only the page and its count) and, when it is not the one last seen,
 // since gives the messages to take up, newest first, walking back from it
 // (lastElement: the element of the last seen message when the page still holds it).
-// With countElements the page's element count goes into the marks (one call more).
+// elementCount, the page's element count taken before the read when the reader keeps
+// counts, goes into the marks.
 std::optional<PageReading> ReadPageSince(
     const platform::HtmlDocumentPtr& doc, winaccess::PageMark& kept, const std::string& lastSeenId,
     const std::function<std::optional<NewestOnPage>(const platform::HtmlDocument&)>& findNewest,
     const std::function<std::vector<PageMessage>(PageMessage newest, bool withDate,
                                                  const platform::HtmlNodePtr& lastElement)>& since,
-    bool countElements = false);
+    std::optional<long> elementCount = std::nullopt);
+
+// A page's element count as taken at this tick (one call on the page), so that a page
+// is counted once a tick however many steps look at its count.
+struct TickCount {
+    platform::HtmlDocumentPtr page;
+    std::optional<long> count;
+};
+// The count of doc: the one taken at this tick when taken is of doc, otherwise taken
+// now (one call).
+std::optional<long> CountOnce(const platform::HtmlDocumentPtr& doc, const TickCount& taken);
 
 // Pages a reader that hears the desktop's signals reads without being told to: every
-// chat and SMS page once in this many relay ticks (a page shown afresh in the same
-// window, as a reload does, is told by nothing).
-inline constexpr int kSlowCheckTicks = 4;
+// chat and SMS page once in this many relay ticks, 4 s (a page shown afresh in the same
+// window, as a reload does, is told by nothing). Each costs a call more than a glance:
+// with 20 chats every 4 ticks it was a fifth of a quiet tick's calls.
+inline constexpr int kSlowCheckTicks = 8;
 
 // Whether a page with mark kept, whose window was not told changed, can be passed over
 // at this tick: it was read before, its slow check is not due (turn: the tick's number
 // plus the reader's own, so that not every page is checked at one tick), its program
-// answers, and it holds as many elements as then (one call). A page whose program does
-// not answer is passed over too: nothing can be read there now.
+// answers, and it holds as many elements as then (one call, its count kept in taken
+// for the read that follows). A page whose program does not answer is passed over
+// too: nothing can be read there now.
 bool QuietAtGlance(platform::Desktop& desktop, platform::WindowHandle pane,
-                   const winaccess::PageMark& kept, long turn);
+                   const winaccess::PageMark& kept, long turn, TickCount& taken);
 
 }  // namespace pelmo::relay

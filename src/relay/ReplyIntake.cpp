@@ -200,30 +200,16 @@ bool recentFetionEntry(RelayContext& ctx, const std::string& entryText) {
     return apart <= kFetionHistoryGrace || apart >= kDay - kFetionHistoryGrace;
 }
 
-}  // namespace
-
-void ReadAllSmsReplies(RelayContext& ctx) {
-    ctx.state.dropGoneSmsWindows(ctx.watch.model);
-    auto& smsWindows = ctx.watch.model.smsWindows;
-    for (std::size_t j = 0; j < smsWindows.size(); ++j) {
-        const winaccess::SmsWindow& s = smsWindows[j];
-        if (ctx.state.windowSignals && !s.changed &&
-            QuietAtGlance(ctx.watch.desktop, s.historyPane, s.pageMark,
-                          ctx.state.ticks + static_cast<long>(j))) {
-            continue;
-        }
-        ReadSmsReplies(ctx, j);
-    }
-}
-
-void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
+// ReadSmsReplies with the count of the page taken at this tick, if one was.
+void readSmsReplies(RelayContext& ctx, std::size_t smsIndex, const TickCount& taken) {
     auto& model = ctx.watch.model;
     if (smsIndex >= model.smsWindows.size()) return;
     auto doc = winaccess::SmsHistoryPage(ctx.watch, model.smsWindows[smsIndex]);
     if (!doc) return;
     const bool counted = ctx.state.windowSignals;
     model.smsWindows[smsIndex].changed = false;
-    if (counted && model.smsWindows[smsIndex].pageMark.sameCount(doc)) return;
+    const std::optional<long> count = counted ? CountOnce(doc, taken) : std::nullopt;
+    if (counted && model.smsWindows[smsIndex].pageMark.sameCount(doc, count)) return;
     SmsRecord& record = ctx.state.smsFor(model.smsWindows[smsIndex].window);
     bool anchored = false;
     auto reading = ReadPageSince(
@@ -235,7 +221,7 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
             anchored = r.anchored;
             return std::move(r.fresh);
         },
-        counted);
+        count);
     if (!reading) return;
     // Taken up through another window.
     if (reading->newest && reading->fresh.empty()) record.lastMessage = *reading->newest;
@@ -251,6 +237,25 @@ void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) {
     if (smsIndex >= model.smsWindows.size()) return;
     model.smsWindows[smsIndex].pageMark = std::move(reading->mark);
 }
+
+}  // namespace
+
+void ReadAllSmsReplies(RelayContext& ctx) {
+    ctx.state.dropGoneSmsWindows(ctx.watch.model);
+    auto& smsWindows = ctx.watch.model.smsWindows;
+    for (std::size_t j = 0; j < smsWindows.size(); ++j) {
+        const winaccess::SmsWindow& s = smsWindows[j];
+        TickCount taken;
+        if (ctx.state.windowSignals && !s.changed &&
+            QuietAtGlance(ctx.watch.desktop, s.historyPane, s.pageMark,
+                          ctx.state.ticks + static_cast<long>(j), taken)) {
+            continue;
+        }
+        readSmsReplies(ctx, j, taken);
+    }
+}
+
+void ReadSmsReplies(RelayContext& ctx, std::size_t smsIndex) { readSmsReplies(ctx, smsIndex, {}); }
 
 void ReadFetionReplies(RelayContext& ctx) {
     auto& model = ctx.watch.model;

@@ -27,8 +27,13 @@ PageMark::PageMark(platform::HtmlDocumentPtr document, std::vector<PageLeg> legs
 
 bool PageMark::sameCount(const platform::HtmlDocumentPtr& document) const {
     if (!document_ || document != document_ || !elementCount_) return false;
-    const std::optional<long> now = document->elementCount();
-    return now && *now == *elementCount_;
+    return sameCount(document, document->elementCount());
+}
+
+bool PageMark::sameCount(const platform::HtmlDocumentPtr& document,
+                         std::optional<long> elementCount) const {
+    if (!document_ || document != document_ || !elementCount_) return false;
+    return elementCount && *elementCount == *elementCount_;
 }
 
 bool PageMark::holds(const platform::HtmlDocumentPtr& document,

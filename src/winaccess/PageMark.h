@@ -45,6 +45,9 @@ class PageMark {
     // it did then (one call on the page): no element came since. false when either
     // count is unknown.
     bool sameCount(const platform::HtmlDocumentPtr& document) const;
+    // The same with the count already taken of document at this tick (no call).
+    bool sameCount(const platform::HtmlDocumentPtr& document,
+                   std::optional<long> elementCount) const;
     // The count, taken again, of a page found unchanged otherwise.
     void recount(std::optional<long> elementCount) { elementCount_ = elementCount; }
     const platform::HtmlDocumentPtr& document() const { return document_; }

@@ -9,6 +9,7 @@
 #include "platform/win32/CallTimeLimit.h"
 #include "platform/win32/ComSupport.h"
 #include "platform/win32/DispatchDocument.h"
+#include "platform/win32/PageFetch.h"
 #include "platform/win32/WindowEvents.h"
 
 namespace pelmo::win32 {
@@ -71,6 +72,7 @@ class WinDesktop final : public platform::Desktop {
               DWORD_PTR* result = nullptr);
 
     ComApartment apartment_;
+    PageTypeLibrary pageTypes_;
     CallTimeLimit callTimeLimit_;
     std::unique_ptr<WindowEvents> events_;
     PageObjectFilter filter_;

@@ -5,6 +5,7 @@
 #include "PageMarkup.h"
 #include "html/HtmlPage.h"
 #include "relay/PageReading.h"
+#include "simulation/desktop/SimDesktop.h"
 #include "support/FakeHost.h"
 
 namespace pelmo::relay {
@@ -128,6 +129,52 @@ TEST_F(PageWalkTest, MegabyteMessageIsReadWhole) {
     auto m = newest();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->msgText.size(), big.size());
+}
+
+// A page that counts how often its element count is asked (each time a call into the
+// chat client on Windows).
+class CountedPage : public platform::HtmlDocument {
+  public:
+    HtmlNodePtr getElementById(std::string_view) const override { return nullptr; }
+    std::optional<std::vector<HtmlNodePtr>> all() const override { return std::nullopt; }
+    std::optional<long> elementCount() const override {
+        ++asked;
+        return elements;
+    }
+    long elements = 10;
+    mutable int asked = 0;
+};
+
+TEST(PageCountTest, AGlanceTakesTheCountOnceAndTheReadThatFollowsUsesIt) {
+    sim::SimDesktop desktop;
+    const auto pane =
+        desktop.createWindow(desktop.startProcess("aliim.exe"), "Internet Explorer_Server", "");
+    auto page = std::make_shared<CountedPage>();
+    const winaccess::PageMark kept(page, {}, {}, nullptr, nullptr, page->elements);
+    const long notSlowTurn = 1;
+
+    TickCount taken;
+    EXPECT_TRUE(QuietAtGlance(desktop, pane, kept, notSlowTurn, taken));
+    EXPECT_EQ(page->asked, 1);
+
+    // An element came: the glance says so, and the read goes on with its count.
+    page->elements = 12;
+    taken = {};
+    EXPECT_FALSE(QuietAtGlance(desktop, pane, kept, notSlowTurn, taken));
+    EXPECT_EQ(page->asked, 2);
+    const platform::HtmlDocumentPtr doc = page;
+    EXPECT_EQ(CountOnce(doc, taken), 12);
+    EXPECT_FALSE(kept.sameCount(doc, CountOnce(doc, taken)));
+    EXPECT_EQ(page->asked, 2);
+
+    // The slow check takes no count at the glance; a page other than the one counted
+    // (shown afresh) is counted anew.
+    taken = {};
+    EXPECT_FALSE(QuietAtGlance(desktop, pane, kept, kSlowCheckTicks, taken));
+    EXPECT_EQ(page->asked, 2);
+    auto other = std::make_shared<CountedPage>();
+    EXPECT_EQ(CountOnce(other, {doc, 12}), 10);
+    EXPECT_EQ(other->asked, 1);
 }
 
 }  // namespace

@@ -182,7 +182,10 @@ bool desktopProgramFigures(int runs, int idleSeconds) {
     LARGE_INTEGER start;
     std::sort(startMs.begin(), startMs.end());
     report("pelmo.exe start-up to main window shown", startMs);
-    Sleep(12000);  // past the first watch passes and forwards
+    // Past the first watch passes and forwards, and past the first read of every page:
+    // under Wine each page's first fetch loads the browser's type library for its proxy
+    // in both programs (about 0.7 s a page here), and 20 of them would still be going.
+    Sleep(30000);
     const auto cpu = [&] { return processMs(pelmo.process()); };
     const double before = cpu();
     QueryPerformanceCounter(&start);
