@@ -25,11 +25,6 @@ PageMark::PageMark(platform::HtmlDocumentPtr document, std::vector<PageLeg> legs
       holderLast_(std::move(holderLast)),
       elementCount_(elementCount) {}
 
-bool PageMark::sameCount(const platform::HtmlDocumentPtr& document) const {
-    if (!document_ || document != document_ || !elementCount_) return false;
-    return sameCount(document, document->elementCount());
-}
-
 bool PageMark::sameCount(const platform::HtmlDocumentPtr& document,
                          std::optional<long> elementCount) const {
     if (!document_ || document != document_ || !elementCount_) return false;

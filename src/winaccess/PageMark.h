@@ -41,11 +41,9 @@ class PageMark {
     // nullptr otherwise. A walk back that meets this very node need not read it again.
     platform::HtmlNodePtr elementOf(const std::string& lastSeenId) const;
 
-    // Whether document is the one the mark was taken of and holds as many elements as
-    // it did then (one call on the page): no element came since. false when either
-    // count is unknown.
-    bool sameCount(const platform::HtmlDocumentPtr& document) const;
-    // The same with the count already taken of document at this tick (no call).
+    // Whether document is the one the mark was taken of and, by its count taken at this
+    // tick, holds as many elements as it did then: no element came since. false when
+    // either count is unknown.
     bool sameCount(const platform::HtmlDocumentPtr& document,
                    std::optional<long> elementCount) const;
     // The count, taken again, of a page found unchanged otherwise.

@@ -27,7 +27,7 @@ enum class MenuCommand {
     HomePage,
     Version,
     About,
-    Record,  // the last: the window takes the commands up to it
+    Record,
 };
 
 struct MenuEntry {

@@ -52,10 +52,14 @@ void MainWindow::handleMenus() {
         showTrayMenu(p);
         return 0;
     });
-    for (int c = static_cast<int>(forms::MenuCommand::Settings);
-         c <= static_cast<int>(forms::MenuCommand::Record); ++c) {
-        const auto command = static_cast<forms::MenuCommand>(c);
-        onCommand(kCommandBase + c, [this, command](int) { runCommand(command); });
+    // Every entry the pop-ups show, so that a new entry cannot be left without its handler.
+    for (int bar = 0; bar < forms::kMenuBarItems; ++bar) {
+        for (const forms::MenuEntry& entry : forms::MenuEntries(bar)) {
+            if (entry.command == forms::MenuCommand::None) continue;
+            const forms::MenuCommand command = entry.command;
+            onCommand(kCommandBase + static_cast<int>(command),
+                      [this, command](int) { runCommand(command); });
+        }
     }
     onCommand(PopupMenus::kTrayMonitoring,
               [this](int) { runClick([this] { app_->toggleMonitoring(); }); });
