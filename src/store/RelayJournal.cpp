@@ -20,6 +20,12 @@ constexpr int kVersion = 1;
 constexpr int kBusyWaitMs = 250;
 constexpr int kFetionEntriesKept = 500;
 
+// Came after the first version: a journal of that version gets it as it opens, and a
+// program of that version passes it by.
+constexpr const char* kAnswersTable =
+    "CREATE TABLE IF NOT EXISTS answers(id INTEGER PRIMARY KEY, channel TEXT, text TEXT, "
+    "queuedAt INTEGER)";
+
 constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
     "CREATE TABLE IF NOT EXISTS anchors(customer TEXT PRIMARY KEY, msgId TEXT, sender TEXT, "
@@ -39,6 +45,7 @@ constexpr const char* kSchema[] = {
     "CREATE INDEX IF NOT EXISTS replies_day ON replies(day)",
     "CREATE INDEX IF NOT EXISTS replies_state ON replies(state)",
     "CREATE TABLE IF NOT EXISTS fetion_entries(entry TEXT PRIMARY KEY, takenAt INTEGER)",
+    kAnswersTable,
 };
 
 constexpr std::array<std::string_view, 6> kMessageStates = {"queued",   "sending", "forwarded",
@@ -90,6 +97,12 @@ class Statement {
         if (rc_ != SQLITE_DONE) return Error{rc_, sqlite3_errmsg(db_)};
         return std::nullopt;
     }
+    // After the last row: the error that ended the rows, if any.
+    std::optional<Error> ended() const {
+        if (!handle_) return Error{sqlite3_errcode(db_), sqlite3_errmsg(db_)};
+        if (rc_ != SQLITE_DONE) return Error{rc_, sqlite3_errmsg(db_)};
+        return std::nullopt;
+    }
     std::string text(int column) const {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(handle_.get(), column));
         return t ? std::string(
@@ -109,9 +122,27 @@ std::optional<Error> exec(sqlite3* db, std::string_view sql,
     return Statement(db, sql, params).run();
 }
 
-std::int64_t single(sqlite3* db, std::string_view sql) {
+// The first column of the first row (0 for none); the error when it could not be read.
+std::optional<Error> single(sqlite3* db, std::string_view sql, std::int64_t& out) {
     Statement s(db, sql);
-    return s.row() ? s.number(0) : 0;
+    out = 0;
+    if (s.row()) {
+        out = s.number(0);
+        return std::nullopt;
+    }
+    return s.ended();
+}
+
+bool heldElsewhere(int code) {
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// A row written with an id is that row, or new: never another row that has the id.
+// Each table's columns that never change after the row is made tell them apart.
+std::optional<Error> keepsItsRow(sqlite3* db, std::string_view table, std::int64_t id) {
+    if (sqlite3_changes(db) > 0) return std::nullopt;
+    return Error{SQLITE_CONSTRAINT, "relay.db: the id " + std::to_string(id) + " of " +
+                                        std::string(table) + " belongs to another row"};
 }
 
 JournalMessage messageFrom(const Statement& s) {
@@ -182,7 +213,7 @@ std::string_view ReplyStateName(ReplyState state) {
 
 bool JournalChange::empty() const {
     return meta.empty() && anchors.empty() && numbers.empty() && messages.empty() &&
-           sends.empty() && replies.empty() && fetionEntries.empty();
+           sends.empty() && replies.empty() && fetionEntries.empty() && answers.empty();
 }
 
 void JournalChange::merge(JournalChange&& later) {
@@ -196,6 +227,7 @@ void JournalChange::merge(JournalChange&& later) {
     take(sends, later.sends);
     take(replies, later.replies);
     take(fetionEntries, later.fetionEntries);
+    take(answers, later.answers);
 }
 
 struct RelayJournal::Connection {
@@ -211,33 +243,36 @@ bool RelayJournal::isOpen() const { return db_ && db_->db; }
 
 std::optional<StoreError> RelayJournal::openFile() {
     db_.reset();
+    readOnly_ = false;
     if (!LooksLikeSqliteOrNew(file_)) return Error{SQLITE_NOTADB, sqlite3_errstr(SQLITE_NOTADB)};
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     auto connection = std::make_unique<Connection>();
     if (auto error = openConnection(file_, true, connection->db)) return error;
     sqlite3* db = connection->db.get();
-    // SQLite reads the header only now: a damaged file shows here.
-    if (auto error = exec(db, "SELECT count(*) FROM sqlite_master");
-        error && IsUnreadableDatabase(error->code)) {
-        return error;
-    }
+    // SQLite reads the header only now: a damaged file shows here, and so does one that
+    // another program holds. Every read below must succeed: a journal read in part
+    // would pass for an empty one, and its rows would be written over.
+    std::int64_t tables = 0;
+    if (auto error = single(db, "SELECT count(*) FROM sqlite_master", tables)) return error;
     {
         Statement check(db, "PRAGMA quick_check");
-        if (check.row() && check.text(0) != "ok") {
-            return Error{SQLITE_CORRUPT, "database disk image is malformed"};
-        }
+        if (!check.row()) return check.ended().value_or(Error{SQLITE_CORRUPT, "no check"});
+        if (check.text(0) != "ok") return Error{SQLITE_CORRUPT, "database disk image is malformed"};
     }
-    const std::int64_t version = single(db, "PRAGMA user_version");
-    const std::int64_t tables = single(db, "SELECT count(*) FROM sqlite_master");
+    std::int64_t version = 0;
+    if (auto error = single(db, "PRAGMA user_version", version)) return error;
     // Someone else's database under our name is kept aside like a damaged one.
-    if (version > kVersion || (version == 0 && tables > 0)) {
+    if (version == 0 && tables > 0)
         return Error{SQLITE_NOTADB, "relay.db holds no journal of Pelmo"};
-    }
+    // A newer Pelmo's journal is left as it is for that Pelmo: read, never written.
+    readOnly_ = version > kVersion;
     connection->fresh = version == 0;
-    // Readers never wait for the writer; every commit is on the disk before it returns.
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=FULL");
+    if (!readOnly_) {
+        // Readers never wait for the writer; every commit is on the disk before it returns.
+        exec(db, "PRAGMA journal_mode=WAL");
+        exec(db, "PRAGMA synchronous=FULL");
+    }
     if (connection->fresh) {
         // A read-only file cannot take the tables; the first write reports it.
         Transaction transaction(db);
@@ -245,12 +280,26 @@ std::optional<StoreError> RelayJournal::openFile() {
         for (const char* sql : kSchema) made = made && !exec(db, sql);
         made = made && !exec(db, "PRAGMA user_version = " + std::to_string(kVersion));
         if (made) exec(db, "COMMIT");
+    } else if (!readOnly_) {
+        exec(db, kAnswersTable);
     }
-    nextMessageId_ = std::max(nextMessageId_, single(db, "SELECT max(id) FROM messages") + 1);
-    nextReplyId_ = std::max(nextReplyId_, single(db, "SELECT max(id) FROM replies") + 1);
-    nextSendId_ = std::max(nextSendId_, single(db, "SELECT max(id) FROM sends") + 1);
-    // A send's id may have been handed out again after its row went: keep them apart.
-    nextSendId_ = std::max(nextSendId_, single(db, "SELECT max(sendId) FROM messages") + 1);
+    const std::pair<const char*, std::int64_t*> lastIds[] = {
+        {"SELECT max(id) FROM messages", &nextMessageId_},
+        {"SELECT max(id) FROM replies", &nextReplyId_},
+        {"SELECT max(id) FROM sends", &nextSendId_},
+        // A send's id may have been handed out again after its row went: keep them apart.
+        {"SELECT max(sendId) FROM messages", &nextSendId_},
+        {"SELECT max(id) FROM answers", &nextAnswerId_},
+    };
+    for (const auto& [sql, next] : lastIds) {
+        std::int64_t last = 0;
+        auto error = single(db, sql, last);
+        // A fresh journal that could not take its tables has no rows yet.
+        if (error && !connection->fresh &&
+            !(readOnly_ && std::string_view(sql).ends_with("answers")))
+            return error;
+        *next = std::max(*next, last + 1);
+    }
     db_ = std::move(connection);
     return std::nullopt;
 }
@@ -258,22 +307,35 @@ std::optional<StoreError> RelayJournal::openFile() {
 JournalOpening RelayJournal::open(const std::filesystem::path& programFolder) {
     file_ = programFolder / "db" / "relay.db";
     unwritten_ = {};
+    heldLastTime_ = false;
     JournalOpening opening;
+    std::error_code ec;
+    const bool there = std::filesystem::is_regular_file(file_, ec) &&
+                       std::filesystem::file_size(file_, ec) > 0 && !ec;
     opening.error = openFile();
     if (opening.error && IsUnreadableDatabase(opening.error->code)) {
-        std::error_code ec;
         if (std::filesystem::is_regular_file(file_, ec)) {
             opening.keptAside = MoveAside(file_, DateText(host_.localDate(host_.now())));
             if (!opening.keptAside.empty()) opening.error = openFile();
         }
     }
-    if (!isOpen()) return opening;
+    if (isOpen()) {
+        opening.error = readContents(opening.contents);
+        if (opening.error) db_.reset();
+    }
+    if (!isOpen()) {
+        // What is there and cannot be read is not given up for a fresh journal.
+        opening.unread = there && opening.keptAside.empty();
+        opening.contents = {};
+        readOnly_ = false;
+        return opening;
+    }
     sqlite3* db = db_->db.get();
     opening.existed = !db_->fresh;
-    {
-        Statement running(db, "SELECT value FROM meta WHERE key = 'running'");
-        opening.crashed = running.row() && running.text(0) == "1";
-    }
+    opening.newer = readOnly_;
+    opening.crashed =
+        opening.contents.meta.contains("running") && opening.contents.meta.at("running") == "1";
+    if (readOnly_) return opening;
     // Old days go; a file that cannot be written keeps them.
     const std::int64_t cutOff = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     (host_.now() - std::chrono::days{kDaysKept}).time_since_epoch())
@@ -295,38 +357,55 @@ JournalOpening RelayJournal::open(const std::filesystem::path& programFolder) {
 
 JournalContents RelayJournal::contents() {
     JournalContents c;
-    if (!isOpen()) return c;
+    if (!isOpen() || readContents(c)) return {};
+    return c;
+}
+
+std::optional<StoreError> RelayJournal::readContents(JournalContents& c) {
     sqlite3* db = db_->db.get();
-    for (Statement s(db, "SELECT key, value FROM meta"); s.row();) c.meta[s.text(0)] = s.text(1);
-    for (Statement s(db, "SELECT customer, msgId, sender, sentAt, text, takenAt FROM anchors");
-         s.row();) {
+    // One snapshot of it all; any query that fails fails the whole reading.
+    Transaction transaction(db);
+    std::optional<Error> error = exec(db, "BEGIN");
+    const auto read = [&](std::string_view sql, const auto& take) {
+        if (error) return;
+        Statement s(db, sql);
+        while (s.row()) take(s);
+        error = s.ended();
+    };
+    read("SELECT key, value FROM meta", [&](Statement& s) { c.meta[s.text(0)] = s.text(1); });
+    read("SELECT customer, msgId, sender, sentAt, text, takenAt FROM anchors", [&](Statement& s) {
         c.anchors.push_back({s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.number(5)});
-    }
-    for (Statement s(db, "SELECT number, customer, day, usedAt FROM numbers ORDER BY number");
-         s.row();) {
+    });
+    read("SELECT number, customer, day, usedAt FROM numbers ORDER BY number", [&](Statement& s) {
         c.numbers.push_back(
             {static_cast<std::int32_t>(s.number(0)), s.text(1), s.text(2), s.number(3)});
+    });
+    read(std::string("SELECT ") + kMessageColumns +
+             " FROM messages WHERE state IN ('queued', 'sending') ORDER BY id",
+         [&](Statement& s) { c.waiting.push_back(messageFrom(s)); });
+    read(
+        "SELECT id, number, channel, text, peerWindow, historyMark, startedAt FROM sends ORDER "
+        "BY id",
+        [&](Statement& s) {
+            c.sends.push_back({s.number(0), static_cast<std::int32_t>(s.number(1)), s.text(2),
+                               s.text(3), s.text(4), s.text(5), s.number(6)});
+        });
+    read(std::string("SELECT ") + kReplyColumns +
+             " FROM replies WHERE state IN ('taken', 'typed') ORDER BY id",
+         [&](Statement& s) { c.openReplies.push_back(replyFrom(s)); });
+    read("SELECT entry FROM fetion_entries ORDER BY takenAt, rowid",
+         [&](Statement& s) { c.fetionEntries.push_back(s.text(0)); });
+    // A newer journal may keep its answers otherwise: it is read without them.
+    const bool hasAnswers = !readOnly_ || [&] {
+        Statement s(db, "SELECT 1 FROM sqlite_master WHERE name = 'answers'");
+        return s.row();
+    }();
+    if (hasAnswers) {
+        read("SELECT id, channel, text, queuedAt FROM answers ORDER BY id", [&](Statement& s) {
+            c.answers.push_back({s.number(0), s.text(1), s.text(2), s.number(3)});
+        });
     }
-    for (Statement s(db, std::string("SELECT ") + kMessageColumns +
-                             " FROM messages WHERE state IN ('queued', 'sending') ORDER BY id");
-         s.row();) {
-        c.waiting.push_back(messageFrom(s));
-    }
-    for (Statement s(db,
-                     "SELECT id, number, channel, text, peerWindow, historyMark, startedAt FROM "
-                     "sends ORDER BY id");
-         s.row();) {
-        c.sends.push_back({s.number(0), static_cast<std::int32_t>(s.number(1)), s.text(2),
-                           s.text(3), s.text(4), s.text(5), s.number(6)});
-    }
-    for (Statement s(db, std::string("SELECT ") + kReplyColumns +
-                             " FROM replies WHERE state IN ('taken', 'typed') ORDER BY id");
-         s.row();) {
-        c.openReplies.push_back(replyFrom(s));
-    }
-    for (Statement s(db, "SELECT entry FROM fetion_entries ORDER BY takenAt, rowid"); s.row();)
-        c.fetionEntries.push_back(s.text(0));
-    return c;
+    return error;
 }
 
 std::optional<StoreError> RelayJournal::writeNow(const JournalChange& change) {
@@ -356,27 +435,50 @@ std::optional<StoreError> RelayJournal::writeNow(const JournalChange& change) {
         run("INSERT OR REPLACE INTO numbers(number, customer, day, usedAt) VALUES(?1, ?2, ?3, ?4)",
             {std::int64_t{n->number}, n->customer, n->day, n->usedAt});
     }
+    const auto mine = [&](std::string_view table, std::int64_t id) {
+        if (!error) error = keepsItsRow(db, table, id);
+    };
     for (const auto& [id, m] : change.messages) {
-        run(std::string("INSERT OR REPLACE INTO messages(") + kMessageColumns +
-                ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
+        run(std::string("INSERT INTO messages(") + kMessageColumns +
+                ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) ON CONFLICT(id) "
+                "DO UPDATE SET day = ?2, number = ?3, sentAt = ?6, text = ?7, state = ?9, "
+                "forwardedAt = ?10, channel = ?11, note = ?12, sendId = ?13 WHERE takenAt = ?8 "
+                "AND customer = ?4 AND msgId = ?5",
             {m.id, m.day, std::int64_t{m.number}, m.customer, m.msgId, m.sentAt, m.text, m.takenAt,
              std::string(MessageStateName(m.state)), m.forwardedAt, m.channel, m.note, m.sendId});
+        mine("messages", id);
     }
     for (const auto& [id, s] : change.sends) {
         if (!s) {
             run("DELETE FROM sends WHERE id = ?1", {id});
             continue;
         }
-        run("INSERT OR REPLACE INTO sends(id, number, channel, text, peerWindow, historyMark, "
-            "startedAt) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        run("INSERT INTO sends(id, number, channel, text, peerWindow, historyMark, startedAt) "
+            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(id) DO UPDATE SET number = ?2, "
+            "channel = ?3, peerWindow = ?5, historyMark = ?6 WHERE text = ?4 AND startedAt = ?7",
             {s->id, std::int64_t{s->number}, s->channel, s->text, s->window, s->historyMark,
              s->startedAt});
+        mine("sends", id);
     }
     for (const auto& [id, r] : change.replies) {
-        run(std::string("INSERT OR REPLACE INTO replies(") + kReplyColumns +
-                ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+        run(std::string("INSERT INTO replies(") + kReplyColumns +
+                ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) ON CONFLICT(id) DO "
+                "UPDATE SET day = ?2, number = ?3, customer = ?4, channel = ?6, state = ?8, "
+                "typedAt = ?9, seenAt = ?10, peerWindow = ?11, note = ?12 WHERE text = ?5 AND "
+                "takenAt = ?7",
             {r.id, r.day, std::int64_t{r.number}, r.customer, r.text, r.channel, r.takenAt,
              std::string(ReplyStateName(r.state)), r.typedAt, r.seenAt, r.window, r.note});
+        mine("replies", id);
+    }
+    for (const auto& [id, a] : change.answers) {
+        if (!a) {
+            run("DELETE FROM answers WHERE id = ?1", {id});
+            continue;
+        }
+        run("INSERT INTO answers(id, channel, text, queuedAt) VALUES(?1, ?2, ?3, ?4) ON "
+            "CONFLICT(id) DO UPDATE SET channel = ?2 WHERE text = ?3 AND queuedAt = ?4",
+            {a->id, a->channel, a->text, a->queuedAt});
+        mine("answers", id);
     }
     for (const auto& [entry, at] : change.fetionEntries) {
         run("INSERT OR REPLACE INTO fetion_entries(entry, takenAt) VALUES(?1, ?2)", {entry, at});
@@ -391,13 +493,23 @@ std::optional<StoreError> RelayJournal::writeNow(const JournalChange& change) {
 }
 
 StoreResult RelayJournal::write(JournalChange change) {
+    if (readOnly_) return {};
     unwritten_.merge(std::move(change));
     if (unwritten_.empty()) return {};
     if (!isOpen()) {
         if (file_.empty()) return Error{SQLITE_MISUSE, "the journal was never opened"};
         if (auto error = openFile()) return *error;
+        if (readOnly_) {
+            // A newer Pelmo made it meanwhile: it is not ours to write.
+            unwritten_ = {};
+            return Error{SQLITE_READONLY, "relay.db: written by a newer version of Pelmo"};
+        }
     }
-    if (auto error = writeNow(unwritten_)) return *error;
+    sqlite3* db = db_->db.get();
+    sqlite3_busy_timeout(db, heldLastTime_ ? 0 : kBusyWaitMs);
+    auto error = writeNow(unwritten_);
+    heldLastTime_ = error && heldElsewhere(error->code);
+    if (error) return *error;
     unwritten_ = {};
     return {};
 }

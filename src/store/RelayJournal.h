@@ -110,6 +110,15 @@ struct JournalReply {
     friend bool operator==(const JournalReply&, const JournalReply&) = default;
 };
 
+// An answer owed to the owner's phone about a reply that did not reach its chat.
+struct JournalAnswer {
+    std::int64_t id = 0;
+    std::string channel;  // "sms" or "fetion": the way it goes back
+    std::string text;
+    JournalTime queuedAt = 0;
+    friend bool operator==(const JournalAnswer&, const JournalAnswer&) = default;
+};
+
 // What a journal holds for the relay to go on from.
 struct JournalContents {
     std::map<std::string, std::string> meta;
@@ -122,6 +131,8 @@ struct JournalContents {
     std::vector<JournalReply> openReplies;
     // Fetion history entries taken lately, oldest first.
     std::vector<std::string> fetionEntries;
+    // Answers owed to the phone, oldest first.
+    std::vector<JournalAnswer> answers;
 };
 
 // One change: rows written or (nullopt) removed, all in one transaction.
@@ -133,6 +144,7 @@ struct JournalChange {
     std::map<std::int64_t, std::optional<JournalSend>> sends;
     std::map<std::int64_t, JournalReply> replies;
     std::map<std::string, JournalTime> fetionEntries;
+    std::map<std::int64_t, std::optional<JournalAnswer>> answers;
 
     bool empty() const;
     // Takes in a later change: its rows replace this one's.
@@ -141,8 +153,16 @@ struct JournalChange {
 
 // What opening the journal found.
 struct JournalOpening {
-    // Set when it could not be opened: the relay runs in memory, and writes retry.
+    // Set when it could not be opened or read. With unread, a journal is there that
+    // could not be read now (another program holds it): nothing of it is known, so
+    // the relay must not go on without it; open again later. Without, there is no
+    // file and none could be made: the relay runs in memory, and writes retry.
     std::optional<StoreError> error;
+    bool unread = false;
+    // Written by a newer Pelmo: kept as it is, read, and never written.
+    bool newer = false;
+    // What it holds, read as it opened.
+    JournalContents contents;
     // Where a damaged journal was moved; a fresh one was started.
     std::filesystem::path keptAside;
     // A journal was there to go on from.
@@ -167,10 +187,11 @@ class RelayJournal {
     RelayJournal(const RelayJournal&) = delete;
     RelayJournal& operator=(const RelayJournal&) = delete;
 
-    // Opens <programFolder>/db/relay.db, creating it when missing. A file that is no
-    // journal of ours or is damaged is moved aside, untouched, as
-    // relay.db.unreadable-<YYYY-MM-DD> and a fresh journal started. Marks the journal
-    // as in use (a crash leaves that mark). Never throws.
+    // Opens <programFolder>/db/relay.db, creating it when missing, and reads what it
+    // holds. A file that is no journal of ours or is damaged is moved aside,
+    // untouched, as relay.db.unreadable-<YYYY-MM-DD> and a fresh journal started. A
+    // file that cannot be read now is an error (unread), never a fresh journal. One
+    // written by a newer version is read and never written. Never throws.
     JournalOpening open(const std::filesystem::path& programFolder);
     bool isOpen() const;
     const std::filesystem::path& file() const { return file_; }
@@ -184,6 +205,8 @@ class RelayJournal {
     StoreResult write(JournalChange change);
     // Whether changes wait because a write failed.
     bool behind() const { return !unwritten_.empty(); }
+    // A newer version's journal: writes keep nothing and succeed.
+    bool readOnly() const { return readOnly_; }
     // Marks the end in order: the next start is no start after a crash.
     StoreResult closeInOrder();
 
@@ -191,10 +214,12 @@ class RelayJournal {
     std::int64_t newMessageId() { return nextMessageId_++; }
     std::int64_t newReplyId() { return nextReplyId_++; }
     std::int64_t newSendId() { return nextSendId_++; }
+    std::int64_t newAnswerId() { return nextAnswerId_++; }
 
   private:
     struct Connection;
     std::optional<StoreError> openFile();
+    std::optional<StoreError> readContents(JournalContents& c);
     std::optional<StoreError> writeNow(const JournalChange& change);
 
     platform::Host& host_;
@@ -204,6 +229,11 @@ class RelayJournal {
     std::int64_t nextMessageId_ = 1;
     std::int64_t nextReplyId_ = 1;
     std::int64_t nextSendId_ = 1;
+    std::int64_t nextAnswerId_ = 1;
+    bool readOnly_ = false;
+    // The last write found the file held by another program: the next ones do not
+    // wait for it (the window's thread is not held), the changes wait instead.
+    bool heldLastTime_ = false;
 };
 
 // The rows of one day ("YYYY-MM-DD") of the journal in the program folder, read

@@ -105,7 +105,12 @@ TEST_F(RelayJournalTest, KeepsWhatTheRelayNeedsAcrossARestartAndTellsACrashFromA
     change.replies[3] = reply(3, ReplyState::Typed);
     change.fetionEntries["a 14:00:00\r\nfirst\r\n"] = 1;
     change.fetionEntries["a 14:01:00\r\nsecond\r\n"] = 2;
+    change.answers[1] = JournalAnswer{1, "sms", "Pelmo：回复未送出（9号会话不存在）：好的", 5};
+    change.answers[2] = JournalAnswer{2, "fetion", "gone", 6};
     ASSERT_TRUE(journal->write(std::move(change)));
+    JournalChange sent;
+    sent.answers[2] = std::nullopt;
+    ASSERT_TRUE(journal->write(std::move(sent)));
 
     const JournalOpening crashed = reopen();
     EXPECT_TRUE(crashed.existed);
@@ -127,7 +132,10 @@ TEST_F(RelayJournalTest, KeepsWhatTheRelayNeedsAcrossARestartAndTellsACrashFromA
     EXPECT_EQ(c.openReplies[1], reply(3, ReplyState::Typed));
     EXPECT_THAT(c.fetionEntries,
                 ElementsAre("a 14:00:00\r\nfirst\r\n", "a 14:01:00\r\nsecond\r\n"));
+    EXPECT_THAT(c.answers, ElementsAre(JournalAnswer{
+                               1, "sms", "Pelmo：回复未送出（9号会话不存在）：好的", 5}));
     // Ids go on past those written.
+    EXPECT_EQ(journal->newAnswerId(), 2);
     EXPECT_EQ(journal->newMessageId(), 5);
     EXPECT_EQ(journal->newReplyId(), 4);
     EXPECT_EQ(journal->newSendId(), 2);
@@ -188,6 +196,108 @@ TEST_F(RelayJournalTest, ChangesThatCouldNotBeWrittenGoWithTheNextWrite) {
     ASSERT_EQ(day->messages.size(), 2u);
     EXPECT_EQ(day->messages[0].state, MessageState::Forwarded);
     EXPECT_EQ(day->messages[1].state, MessageState::Queued);
+}
+
+// A journal another program holds as Pelmo starts is not read as an empty one: the
+// opening fails and says so, nothing is moved aside, and once it can be read its rows
+// are all there and new ids go on past them.
+TEST_F(RelayJournalTest, AJournalHeldByAnotherProgramAtOpenIsAnErrorNeverAFreshJournal) {
+    journal->open(host.programFolder());
+    JournalChange change;
+    change.meta["numberDay"] = "2010-05-06";
+    change.numbers[0] = JournalNumber{0, "buyer", "2010-05-06", 1};
+    change.messages[1] = message(1, MessageState::Queued);
+    ASSERT_TRUE(journal->write(std::move(change)));
+    journal.reset();
+
+    auto other = std::make_unique<OtherConnection>(file());
+    ASSERT_EQ(other->exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
+    ASSERT_EQ(other->exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    const JournalOpening held = reopen();
+    ASSERT_TRUE(held.error);
+    EXPECT_EQ(held.error->code & 0xff, SQLITE_BUSY) << held.error->text();
+    EXPECT_TRUE(held.unread);
+    EXPECT_FALSE(held.existed);
+    EXPECT_TRUE(held.keptAside.empty());
+    EXPECT_THAT(held.contents.waiting, IsEmpty());
+    EXPECT_FALSE(journal->isOpen());
+
+    other.reset();
+    const JournalOpening opened = reopen();
+    EXPECT_FALSE(opened.error);
+    EXPECT_FALSE(opened.unread);
+    EXPECT_TRUE(opened.existed);
+    EXPECT_EQ(opened.contents.meta.at("numberDay"), "2010-05-06");
+    ASSERT_EQ(opened.contents.numbers.size(), 1u);
+    EXPECT_THAT(opened.contents.waiting, ElementsAre(message(1, MessageState::Queued)));
+    EXPECT_EQ(journal->newMessageId(), 2);
+}
+
+// A row is updated only by its own later states: a new row under an id already taken
+// by another fails the write, which keeps both.
+TEST_F(RelayJournalTest, NoRowIsEverWrittenOverByAnotherUnderItsId) {
+    journal->open(host.programFolder());
+    JournalChange first;
+    first.messages[1] = message(1, MessageState::Queued);
+    first.replies[1] = reply(1, ReplyState::Taken);
+    ASSERT_TRUE(journal->write(std::move(first)));
+
+    JournalMessage intruder = message(1, MessageState::Queued);
+    intruder.customer = "someone else";
+    intruder.text = "other";
+    JournalReply otherReply = reply(1, ReplyState::Taken);
+    otherReply.text = "other reply";
+    for (int row = 0; row < 2; ++row) {
+        RelayJournal j(host);
+        j.open(host.programFolder());
+        JournalChange change;
+        if (row == 0) change.messages[1] = intruder;
+        if (row == 1) change.replies[1] = otherReply;
+        const StoreResult written = j.write(std::move(change));
+        ASSERT_FALSE(written) << row;
+        EXPECT_EQ(written.error()->code, SQLITE_CONSTRAINT);
+        EXPECT_TRUE(j.behind());
+    }
+    const auto day = ReadDayRecord(host.programFolder(), "2010-05-06");
+    ASSERT_TRUE(day);
+    EXPECT_THAT(day->messages, ElementsAre(message(1, MessageState::Queued)));
+    EXPECT_THAT(day->replies, ElementsAre(reply(1, ReplyState::Taken)));
+
+    JournalChange later;
+    later.messages[1] = message(1, MessageState::Forwarded);
+    ASSERT_TRUE(journal->write(std::move(later)));
+    EXPECT_THAT(journal->contents().waiting, IsEmpty());
+}
+
+// After a downgrade the newer version's journal stays where it is, untouched; what it
+// holds is taken up.
+TEST_F(RelayJournalTest, ANewerVersionsJournalIsReadAndNeverWritten) {
+    journal->open(host.programFolder());
+    JournalChange change;
+    change.messages[1] = message(1, MessageState::Queued);
+    ASSERT_TRUE(journal->write(std::move(change)));
+    journal.reset();
+    {
+        OtherConnection newer(file());
+        ASSERT_EQ(newer.exec("PRAGMA user_version = 7"), SQLITE_OK);
+        ASSERT_EQ(newer.exec("CREATE TABLE later_things(x)"), SQLITE_OK);
+        ASSERT_EQ(newer.exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+    }
+    const std::string before = readFile(file());
+    const JournalOpening opened = reopen();
+    EXPECT_FALSE(opened.error);
+    EXPECT_TRUE(opened.newer);
+    EXPECT_TRUE(opened.existed);
+    EXPECT_TRUE(opened.keptAside.empty());
+    EXPECT_THAT(opened.contents.waiting, ElementsAre(message(1, MessageState::Queued)));
+    JournalChange later;
+    later.messages[1] = message(1, MessageState::Forwarded);
+    later.meta["running"] = "1";
+    EXPECT_TRUE(journal->write(std::move(later)));
+    EXPECT_FALSE(journal->behind());
+    journal.reset();
+    EXPECT_EQ(readFile(file()), before);
+    EXPECT_FALSE(fs::exists(host.programFolder() / "db" / "relay.db.unreadable-2010-05-06"));
 }
 
 // Garbage, someone else's database and a damaged journal are kept aside untouched; a
