@@ -119,9 +119,12 @@ void Heartbeat(RelayContext& ctx) {
 void Commit(RelayContext& ctx, store::JournalChange change) {
     RelayState& state = ctx.state;
     if (!state.journal || change.empty()) return;
-    // Every write says the program was running then: a restart after a crash takes
-    // what came on pages it knows nothing of from about there.
-    change.meta["aliveAt"] = std::to_string(JournalTimeOf(ctx.host.now()));
+    // Every write says the program was running then, and, once its pages were all
+    // read, that they were read up to then: a restart after a crash takes what came on
+    // pages it knows nothing of from about there.
+    const std::string now = std::to_string(JournalTimeOf(ctx.host.now()));
+    change.meta["aliveAt"] = now;
+    if (state.pagesCaughtUp) change.meta["readAt"] = now;
     const store::StoreResult written = state.journal->write(std::move(change));
     if (written) {
         state.journalError.reset();

@@ -34,6 +34,7 @@ ChatRecord* RelayState::chat(std::int32_t number) {
 void RelayState::monitoringStarted(const winaccess::WindowModel& model,
                                    std::string fetionHistoryNow, TimePoint now) {
     const TimePoint from = std::exchange(resumeFrom, TimePoint{});
+    pagesCaughtUp = false;
     for (const winaccess::ChatWindow& w : model.chatWindows) {
         ChatRecord& r = chatFor(w, now);
         // A window already read, or whose customer's last message is known, keeps its
@@ -52,6 +53,14 @@ void RelayState::monitoringStarted(const winaccess::WindowModel& model,
         fetionWindowRead = model.fetionChatWindow;
         fetionHistoryText = std::move(fetionHistoryNow);
     }
+}
+
+bool RelayState::everyPageRead(const winaccess::WindowModel& model) const {
+    return std::all_of(model.chatWindows.begin(), model.chatWindows.end(), [this](const auto& w) {
+        auto it = chats.find(w.number);
+        return it != chats.end() && it->second.customerName == w.customerName &&
+               it->second.window == w.window && it->second.pageRead;
+    });
 }
 
 void RelayState::dropGoneSmsWindows(const winaccess::WindowModel& model) {

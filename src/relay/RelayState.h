@@ -160,6 +160,13 @@ struct RelayState {
     // Where an SMS history nothing is known of is read from: the start, or after a
     // crash that moment before the last run was last known to run.
     TimePoint historiesSince{};
+    // Every chat page open since monitoring started has been read: from then on each
+    // journal write says the pages were read up to its time, which is where the next
+    // start after a crash takes up what came. Until then the journal keeps the time
+    // the last run that read left there, so a life too short to read a page moves it
+    // not.
+    bool pagesCaughtUp = false;
+    bool everyPageRead(const winaccess::WindowModel& model) const;
 
     // Status lines said once per cause (and chat) until the cause clears: true the
     // first time.

@@ -47,20 +47,27 @@ Resumed Resume(RelayContext& ctx, const store::JournalContents& c, bool existed)
     state.runStartedAt = ctx.host.now();
     state.historiesSince = state.runStartedAt;
     state.resumed = existed;
+    state.pagesCaughtUp = false;
     store::JournalChange start;
     start.meta["running"] = "1";
     start.meta["startedAt"] = std::to_string(JournalTimeOf(state.runStartedAt));
     if (!existed) {
+        // Nothing before the first start is owed.
+        start.meta["readAt"] = start.meta["startedAt"];
         Commit(ctx, std::move(start));
         return resumed;
     }
 
     state.numberDay = metaValue(c, "numberDay");
-    // What came on pages nothing is known of since a little before the last run was
-    // last seen running is new: the gap between its last write and its end is covered.
-    const TimePoint alive = TimeOfJournal(number(metaValue(c, "aliveAt")));
-    if (alive != TimePoint{} && state.runStartedAt - alive < kAnchorFresh) {
-        state.resumeFrom = alive - kAliveMargin;
+    // What came on pages nothing is known of since a little before the last run that
+    // read them last wrote is new: the gap between its last write and its end is
+    // covered. A journal of a version before that mark gives the last write's time.
+    const std::string readAt =
+        c.meta.contains("readAt") ? metaValue(c, "readAt") : metaValue(c, "aliveAt");
+    if (!c.meta.contains("readAt") && !readAt.empty()) start.meta["readAt"] = readAt;
+    const TimePoint read = TimeOfJournal(number(readAt));
+    if (read != TimePoint{} && state.runStartedAt - read < kAnchorFresh) {
+        state.resumeFrom = read - kAliveMargin;
         state.historiesSince = state.resumeFrom;
     }
     for (const store::JournalAnchor& a : c.anchors) {

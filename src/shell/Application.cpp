@@ -109,6 +109,16 @@ void Application::startUp(const std::function<void()>& applyStoredStyle) {
 
 void Application::openJournal() {
     const store::JournalOpening opened = journal_.open(host_.programFolder());
+    if (opened.unread) {
+        // Going on without it would hand out chat numbers and rows it already holds.
+        if (!journalWaiting_) {
+            showStatus("消息记录db/relay.db暂时无法读取(" + opened.error->text() +
+                       ")，可能被其他程序占用；Pelmo每5秒重试一次，读取之前暂不监视和转发。");
+        }
+        journalWaiting_ = true;
+        return;
+    }
+    if (std::exchange(journalWaiting_, false)) showStatus("消息记录已能读取，Pelmo从中接续。");
     relayState_.journal = &journal_;
     if (!opened.keptAside.empty()) {
         const std::string notice = "消息记录文件db/relay.db无法读取，已原样改名保存为db/" +
@@ -121,7 +131,12 @@ void Application::openJournal() {
                    ")，Pelmo照常转发，但退出后未转发的消息将无法接续。");
         relayState_.journalError = opened.error;  // the writes that follow fail alike
     }
-    const relay::Resumed resumed = relay::Resume(relay_, journal_.contents(), opened.existed);
+    if (opened.newer) {
+        showStatus(
+            "消息记录db/relay.db由更新版本的Pelmo写入，已原样保留：本版本只从中接续，"
+            "不改写它，本次运行的转发和回复不记入消息记录。请安装新版本的Pelmo。");
+    }
+    const relay::Resumed resumed = relay::Resume(relay_, opened.contents, opened.existed);
     if (opened.crashed) {
         showStatus("Pelmo上次没有正常退出，已从消息记录接续：" + std::to_string(resumed.queued) +
                    "条客户消息待转发，" +
@@ -139,17 +154,25 @@ void Application::showStartUpNotices() {
 
 void Application::onWatchTimer() {
     rollOverCounters();
+    if (journalWaiting_) {
+        openJournal();
+        if (journalWaiting_) return;
+        // Monitoring switched on meanwhile starts now, as from the start.
+        startupPass_ = true;
+        if (monitoring_) startMonitoringPass();
+    }
     watchPass();
     if (monitoring_) winaccess::NoteMissingClient(watch_);
 }
 
 void Application::onForwardTimer() {
     rollOverCounters();
-    if (monitoring_) relay::ForwardQueue(relay_);
+    if (monitoring_ && !journalWaiting_) relay::ForwardQueue(relay_);
 }
 
 void Application::onRelayTimer() {
     rollOverCounters();
+    if (journalWaiting_) return;
     relay::RelayTick(relay_, monitoring_);
 }
 
@@ -162,7 +185,7 @@ void Application::onMinuteTimer() {
 }
 
 void Application::watchPass() {
-    if (!monitoring_) return;
+    if (!monitoring_ || journalWaiting_) return;
     relay::NewDayIfDue(relay_);
     ++model_.scanPass;
     winaccess::ScanWindows(watch_);
@@ -172,7 +195,7 @@ void Application::watchPass() {
 
 void Application::startMonitoringPass() {
     watchPass();
-    relay::MonitoringStarted(relay_);
+    if (!journalWaiting_) relay::MonitoringStarted(relay_);
 }
 
 void Application::toggleMonitoring() { setMonitoring(!monitoring_, "......"); }
@@ -422,7 +445,7 @@ void Application::showStatus(std::string_view message) {
 
 void Application::readAllChats() {
     rollOverCounters();
-    relay::ReadAllChats(relay_);
+    if (!journalWaiting_) relay::ReadAllChats(relay_);
 }
 
 void Application::toggleSmsWindow() {
@@ -472,7 +495,7 @@ bool Application::confirmExit() {
         return false;
     }
     rollOverCounters();
-    journal_.closeInOrder();
+    if (!journalWaiting_) journal_.closeInOrder();
     const store::StoreResult saved = saveCounters();
     noteWrite(saved, false);
     if (!saved) {
@@ -484,7 +507,7 @@ bool Application::confirmExit() {
 
 void Application::endSession() {
     rollOverCounters();
-    journal_.closeInOrder();
+    if (!journalWaiting_) journal_.closeInOrder();
     noteWrite(saveCounters(), true);
 }
 

@@ -180,6 +180,9 @@ class Application {
     std::set<std::pair<std::string, std::string>> reportedValues_;
     std::vector<std::string> startUpNotices_;
     store::RelayJournal journal_;
+    // The journal is there but could not be read: nothing is watched or sent until it
+    // can be (the watch timer tries again).
+    bool journalWaiting_ = false;
     relay::RelayState relayState_;
     winaccess::WatchContext watch_;
     relay::RelayContext relay_;

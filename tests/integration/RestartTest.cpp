@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "RunnerFixture.h"
+#include "store/RelayJournal.h"
+#include "store/SqliteFile.h"
 
 // Pelmo killed and started again over the same folder while the chat client, Fetion
 // and the phone carry on: what reaches the phone and what is typed into the chats.
@@ -123,6 +125,21 @@ TEST_F(RestartTest, ACustomerKeepsHisNumberAndNoOldReplyIsTypedAgain) {
     EXPECT_THAT(sent(), ElementsAre("buyer1:first", "buyer1:second"));
 }
 
+// Three lives: killed, down two minutes while a customer opens a chat and writes,
+// started and killed again before it read a page, then started for good. The short
+// life does not move the point the last start takes up what came from.
+TEST_F(RestartTest, ALifeTooShortToReadAPageKeepsWhatCameBeforeIt) {
+    playWith(0, R"({"at":6000,"do":"chat.say","customer":"buyer1","text":"a;"}
+{"at":20000,"do":"pelmo.kill"}
+{"at":30000,"do":"chat.say","customer":"buyer2","text":"x;"}
+{"at":140000,"do":"pelmo.launch"}
+{"at":140300,"do":"pelmo.kill"}
+{"at":150000,"do":"pelmo.launch"}
+{"at":220000,"do":"end"}
+)");
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;", "(回复1#内容)buyer2:x;"));
+}
+
 TEST_F(RestartTest, WithNoJournalYetOldHistoryRepliesAreNotTyped) {
     // Yesterday's reply sits in the SMS history as Pelmo starts for the first time.
     play(setup(0) + R"({"at":0,"do":"chat.say","customer":"buyer1","text":"yesterday;"}
@@ -159,6 +176,54 @@ TEST_F(RestartTest, AnOrderlyEndIsNoCrashAndADamagedJournalIsKeptAside) {
     for (const auto& e : std::filesystem::directory_iterator(runner->programFolder() / "db"))
         keptAside |= e.path().filename().string().starts_with("relay.db.unreadable-");
     EXPECT_TRUE(keptAside);
+}
+
+// Another program holds the journal as Pelmo starts: Pelmo says so and waits for it
+// rather than start an empty one; once it reads it, numbers go on from it, no row is
+// written over, and what came meanwhile is forwarded.
+TEST_F(RestartTest, AJournalHeldAtStartIsWaitedForNeverTakenForANewOne) {
+    makeRunner();
+    std::istringstream in(setup(0));
+    for (std::string line; std::getline(in, line);) {
+        ASSERT_EQ(runner->perform(nlohmann::json::parse(line)), std::nullopt);
+    }
+    ASSERT_EQ(runner->perform({{"do", "start"}}), std::nullopt);
+    const auto say = [this](const std::string& customer, const std::string& text) {
+        ASSERT_EQ(runner->perform({{"do", "chat.say"}, {"customer", customer}, {"text", text}}),
+                  std::nullopt);
+    };
+    say("buyer1", "a;");
+    runner->runUntil(20s);
+    runner->kill();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((runner->programFolder() / "db" / "relay.db").string().c_str(), &other),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    say("buyer2", "x;");
+    runner->launch();
+    runner->runUntil(60s);
+    EXPECT_EQ(statusCount("消息记录db/relay.db暂时无法读取"), 1);
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;"));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    runner->runUntil(90s);
+    ASSERT_EQ(runner->perform({{"do", "phone.sms"}, {"text", "0#好的"}}), std::nullopt);
+    runner->runUntil(120s);
+
+    EXPECT_EQ(statusCount("消息记录已能读取"), 1);
+    EXPECT_EQ(statusCount(kCrashStart), 1);
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;", "(回复1#内容)buyer2:x;"));
+    EXPECT_THAT(sent(), ElementsAre("buyer1:好的"));
+    platform::Host& host = runner->application()->host();
+    const auto day =
+        store::ReadDayRecord(runner->programFolder(), store::DateText(host.localDate(host.now())));
+    ASSERT_TRUE(day);
+    std::vector<std::string> rows;
+    for (const auto& m : day->messages) rows.push_back(m.customer + ":" + m.text);
+    EXPECT_THAT(rows, ElementsAre("buyer1:a;", "buyer2:x;"));
 }
 
 TEST_F(RestartTest, AJournalThatCannotBeWrittenIsToldOnceAndCatchesUpLater) {
