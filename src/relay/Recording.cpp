@@ -33,6 +33,10 @@ std::int64_t NewSendId(RelayContext& ctx) {
     return ctx.state.journal ? ctx.state.journal->newSendId() : ctx.state.nextLocalId++;
 }
 
+std::int64_t NewAnswerId(RelayContext& ctx) {
+    return ctx.state.journal ? ctx.state.journal->newAnswerId() : ctx.state.nextLocalId++;
+}
+
 store::JournalAnchor AnchorRow(const std::string& customer, const Anchor& anchor) {
     const winaccess::ChatMessage& m = anchor.message;
     return {customer, m.msgId, m.sender, m.sentAt, m.msgText, JournalTimeOf(anchor.takenAt)};

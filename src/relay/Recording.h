@@ -19,6 +19,7 @@ std::string JournalDay(RelayContext& ctx);
 std::int64_t NewMessageId(RelayContext& ctx);
 std::int64_t NewReplyId(RelayContext& ctx);
 std::int64_t NewSendId(RelayContext& ctx);
+std::int64_t NewAnswerId(RelayContext& ctx);
 
 // The row of a customer's anchor, and of a chat's number for the day.
 store::JournalAnchor AnchorRow(const std::string& customer, const Anchor& anchor);

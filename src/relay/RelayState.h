@@ -45,6 +45,8 @@ struct OwnerAnswer {
     ReplyChannel channel = ReplyChannel::Sms;
     std::string text;
     TimePoint queuedAt{};
+    // Its row in the journal (0: none), kept until it goes.
+    std::int64_t journalId = 0;
 };
 
 // What the relay keeps for one chat, from the first reading of its page until the

@@ -49,7 +49,8 @@ void drop(RelayContext& ctx, const Reply& reply, ReplyChannel from, store::Journ
           std::string_view why, std::string_view state) {
     ctx.watch.showStatus("回复的聊天窗口(" + reply.numberText + ")" + std::string(state) +
                          "，回复未送出：" + reply.text);
-    AnswerRefusedReply(ctx, from, reply.numberText + "号会话" + std::string(state), reply.text);
+    AnswerRefusedReply(ctx, from, reply.numberText + "号会话" + std::string(state), reply.text,
+                       false, &change);
     const auto& given = ctx.watch.model.givenNumbers;
     const auto holder = reply.number ? given.find(*reply.number) : given.end();
     store::JournalReply row =
@@ -67,8 +68,8 @@ void type(RelayContext& ctx, winaccess::ChatWindow& chat, std::int64_t id, const
         // A hung chat window: nothing was typed.
         const std::string number = std::to_string(chat.number);
         ctx.watch.showStatus("回复的聊天窗口(" + number + ")没有响应，回复未送出：" + text);
-        AnswerRefusedReply(ctx, from, number + "号会话没有响应", text);
         store::JournalChange change;
+        AnswerRefusedReply(ctx, from, number + "号会话没有响应", text, false, &change);
         SetReply(ctx, id, store::ReplyState::Dropped, "聊天窗口没有响应", change);
         Commit(ctx, std::move(change));
         return;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "relay/OwnerAnswers.h"
 #include "relay/Recording.h"
 #include "relay/ReplyDelivery.h"
 
@@ -122,6 +123,7 @@ Resumed Resume(RelayContext& ctx, const store::JournalContents& c, bool existed)
     for (const std::string& entry : c.fetionEntries) state.takeFetionEntry(entry);
     state.fetionLastEntry = metaValue(c, "fetionLastEntry");
     state.fetionAnchored = !state.fetionLastEntry.empty();
+    TakeUpOwnerAnswers(ctx, c.answers);
     Commit(ctx, std::move(start));
     return resumed;
 }

@@ -140,6 +140,30 @@ TEST_F(RestartTest, ALifeTooShortToReadAPageKeepsWhatCameBeforeIt) {
     EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;", "(回复1#内容)buyer2:x;"));
 }
 
+// A reply refused (no such chat) just before Pelmo is killed: the answer it owes the
+// phone goes after the restart, once; killed right after its Enter, it is not sent
+// again.
+TEST_F(RestartTest, AnAnswerOwedToThePhoneGoesOnceAcrossAKill) {
+    for (const std::string during : {"", "enter"}) {
+        SCOPED_TRACE(during);
+        lines.clear();
+        const std::string kill = during.empty()
+                                     ? R"({"at":23000,"do":"pelmo.kill"})"
+                                     : R"({"at":23000,"do":"pelmo.kill","during":"enter"})";
+        playWith(0, R"({"at":6000,"do":"chat.say","customer":"buyer1","text":"a;"}
+{"at":21000,"do":"phone.sms","text":"5#好的"}
+)" + kill + R"(
+{"at":40000,"do":"pelmo.launch"}
+{"at":100000,"do":"end"}
+)");
+        std::vector<std::string> answers;
+        for (const std::string& t : texts("phone"))
+            if (t.starts_with("Pelmo：回复未送出")) answers.push_back(t);
+        EXPECT_THAT(answers, ElementsAre("Pelmo：回复未送出（5号会话不存在）：好的"));
+        EXPECT_THAT(sent(), IsEmpty());
+    }
+}
+
 TEST_F(RestartTest, WithNoJournalYetOldHistoryRepliesAreNotTyped) {
     // Yesterday's reply sits in the SMS history as Pelmo starts for the first time.
     play(setup(0) + R"({"at":0,"do":"chat.say","customer":"buyer1","text":"yesterday;"}
