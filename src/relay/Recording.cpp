@@ -12,10 +12,7 @@ store::JournalTime JournalTimeOf(TimePoint t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
-TimePoint TimeOfJournal(store::JournalTime t) {
-    if (t == 0) return {};
-    return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds{t})};
-}
+TimePoint TimeOfJournal(store::JournalTime t) { return store::JournalTimePoint(t); }
 
 std::string JournalDay(RelayContext& ctx) {
     return store::DateText(ctx.host.localDate(ctx.host.now()));

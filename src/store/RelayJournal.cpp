@@ -203,6 +203,13 @@ std::optional<Error> openConnection(const std::filesystem::path& file, bool crea
 
 }  // namespace
 
+std::chrono::system_clock::time_point JournalTimePoint(JournalTime t) {
+    constexpr JournalTime kLatest = 4102444800000;  // 2100-01-01
+    const std::chrono::milliseconds ms{std::clamp<JournalTime>(t, 0, kLatest)};
+    return std::chrono::system_clock::time_point{
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(ms)};
+}
+
 std::string_view MessageStateName(MessageState state) {
     return kMessageStates[static_cast<std::size_t>(state)];
 }

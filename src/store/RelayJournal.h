@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -20,6 +21,10 @@ namespace pelmo::store {
 
 // Milliseconds since 1970 (UTC); 0 for none.
 using JournalTime = std::int64_t;
+
+// The moment a journal time names. A file may hold any number there: before 1970 is
+// none (the clock's zero), past 2100 is 2100, so that no arithmetic on it overflows.
+std::chrono::system_clock::time_point JournalTimePoint(JournalTime t);
 
 // A customer's last message taken from his chat page: where a page is read back to.
 struct JournalAnchor {
