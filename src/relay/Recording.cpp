@@ -3,18 +3,19 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/ClockValues.h"
 #include "store/SqliteFile.h"
 
 namespace pelmo::relay {
 
 store::JournalTime JournalTimeOf(TimePoint t) {
     if (t == TimePoint{}) return 0;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    return platform::millisecondsOf(t);
 }
 
 TimePoint TimeOfJournal(store::JournalTime t) {
     if (t == 0) return {};
-    return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds{t})};
+    return platform::timeOfMilliseconds(t);
 }
 
 std::string JournalDay(RelayContext& ctx) {
