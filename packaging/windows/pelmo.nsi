@@ -231,6 +231,7 @@ Section "Uninstall"
   RMDir "$INSTDIR\Skins\Valentine"
   RMDir "$INSTDIR\Skins"
   Delete "$INSTDIR\log\log.txt"
+  Delete "$INSTDIR\log\log.old.txt"
   RMDir "$INSTDIR\log"
 
   ${If} $1 == remove

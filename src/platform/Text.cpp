@@ -231,17 +231,54 @@ std::int32_t leadingNumber(std::string_view s) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+std::size_t lineBreakAt(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return 0;
+    const auto byte = [&s](std::size_t k) {
+        return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u;
+    };
+    switch (byte(i)) {
+        case '\r':
+            return byte(i + 1) == '\n' ? 2 : 1;
+        case '\n':
+        case '\v':
+        case '\f':
+            return 1;
+        case 0xC2:
+            return byte(i + 1) == 0x85 ? 2 : 0;  // NEL
+        case 0xE2:                               // LINE and PARAGRAPH SEPARATOR
+            return byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9) ? 3 : 0;
+        default:
+            return 0;
+    }
+}
+
+std::string flattenLineBreaks(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (const std::size_t n = lineBreakAt(s, i)) {
+            out += ' ';
+            i += n;
+        } else {
+            out += s[i++];
+        }
+    }
+    return out;
+}
+
 std::string collapseWhiteSpace(std::string_view s) {
     std::string out;
     bool blank = false;
-    for (char c : s) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = s[i] == ' ' || s[i] == '\t' ? 1 : lineBreakAt(s, i);
+        if (n > 0) {
             blank = !out.empty();
+            i += n;
             continue;
         }
         if (blank) out += ' ';
         blank = false;
-        out += c;
+        out += s[i++];
     }
     return out;
 }

@@ -28,6 +28,12 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix);
 
 // Blanks (spaces and tabs) removed at both ends.
 std::string_view trim(std::string_view s);
+// The length in bytes of the line break that starts at byte i, 0 when none does. Every
+// character that ends a line counts (CR, LF, VT, FF, U+0085, U+2028, U+2029), CR LF as
+// one break: a control or viewer could show any of them as a new line.
+std::size_t lineBreakAt(std::string_view s, std::size_t i);
+// Each line break replaced by one space.
+std::string flattenLineBreaks(std::string_view s);
 // Runs of blanks and line breaks as one space, none at the ends.
 std::string collapseWhiteSpace(std::string_view s);
 

@@ -34,21 +34,6 @@ SendOutcome writeAndSend(RelayContext& ctx, platform::WindowHandle box, std::str
 
 }  // namespace
 
-std::string FlattenLineBreaks(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char c = in[i];
-        if (c == '\r' || c == '\n') {
-            out += ' ';
-            if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::optional<int> SmsLeftShown(RelayContext& ctx) {
     auto& smsWindows = ctx.watch.model.smsWindows;
     if (smsWindows.empty() || smsWindows.front().smsLeftBox == platform::kNoWindow) {
@@ -77,10 +62,16 @@ SendOutcome SendBySms(RelayContext& ctx, std::string_view text,
     if (smsWindows.empty() || smsWindows.front().messageBox != box || !desktop.isWindow(box)) {
         return notTaken(kSmsBoxDead);
     }
-    if (!winaccess::SetControlText(desktop, ctx.watch.settings.phonenumber,
-                                   smsWindows.front().phoneBox) &&
-        !desktop.answers(box)) {
+    const platform::WindowHandle recipient = smsWindows.front().phoneBox;
+    if (!desktop.isWindow(recipient)) return notTaken(kNoSmsRecipientBox);
+    const std::string& number = ctx.watch.settings.phonenumber;
+    if (!winaccess::SetControlText(desktop, number, recipient) && !desktop.answers(recipient)) {
         return notTaken(kSmsNotAnswering);
+    }
+    const std::string holds = winaccess::GetControlText(desktop, recipient);
+    if (platform::text::trim(number).empty() ||
+        platform::text::trim(holds) != platform::text::trim(number)) {
+        return notTaken(kSmsRecipientRefused);
     }
     return writeAndSend(ctx, box, text, kSmsNotTaken, kSmsNotAnswering, beforeWriting);
 }
@@ -95,8 +86,8 @@ SendOutcome SendByFetion(RelayContext& ctx, std::string_view text,
     if (!desktop.answers(box)) return notTaken(kFetionNotAnswering);
     WaitUntilBoxTaken(ctx, box);
     if (model.fetionInputBox != box || !desktop.isWindow(box)) return notTaken(kFetionBoxDead);
-    return writeAndSend(ctx, box, FlattenLineBreaks(text), kFetionNotTaken, kFetionNotAnswering,
-                        beforeWriting);
+    return writeAndSend(ctx, box, platform::text::flattenLineBreaks(text), kFetionNotTaken,
+                        kFetionNotAnswering, beforeWriting);
 }
 
 }  // namespace pelmo::relay

@@ -29,6 +29,8 @@ inline constexpr std::string_view kPhoneNotBound = "您的账号未绑定手机�
 inline constexpr std::string_view kNoSmsLeft = "可发短信数为0，不能发短信";
 inline constexpr std::string_view kSmsBoxDead = "短信窗口的短信内容框不可用";
 inline constexpr std::string_view kSmsNotTaken = "短信窗口未接收短信内容";
+inline constexpr std::string_view kNoSmsRecipientBox = "短信窗口的收信人号码框不可用";
+inline constexpr std::string_view kSmsRecipientRefused = "短信窗口的收信人号码框未接受您的手机号码";
 inline constexpr std::string_view kNoFetionWindow = "飞信聊天窗口尚未打开或者被关闭";
 inline constexpr std::string_view kFetionBoxDead = "飞信聊天窗口的输入框不可用";
 inline constexpr std::string_view kFetionNotTaken = "飞信聊天窗口未接收消息内容";
@@ -43,17 +45,15 @@ using BeforeWriting = std::function<void()>;
 
 // Writes the text into the first SMS window's message box with the owner's number as
 // recipient and posts Enter, unless no phone is bound, the SMS still allowed read 0,
-// or the box has gone. Waits (bounded) for the box to take the text before and after.
+// the box has gone, or the recipient box was not found or does not hold the owner's
+// number once it was written (the text would go to someone else, or nowhere). Waits (bounded) for
+// the box to take the text before and after.
 SendOutcome SendBySms(RelayContext& ctx, std::string_view text,
                       const BeforeWriting& beforeWriting = {});
 // The same through the Fetion chat window's input box; line breaks are flattened so
 // that a text we send can never forge an entry header of the Fetion history.
 SendOutcome SendByFetion(RelayContext& ctx, std::string_view text,
                          const BeforeWriting& beforeWriting = {});
-
-// Line breaks (CR, LF, CR LF) replaced by one space each, so that text we send can
-// never forge a second forward to the phone nor an entry header in the Fetion history.
-std::string FlattenLineBreaks(std::string_view text);
 
 // The SMS still allowed as the first SMS window shows them; nullopt without one or
 // when its box reads no whole number.

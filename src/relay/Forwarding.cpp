@@ -172,7 +172,7 @@ std::string ForwardedText(std::int32_t chatNumber, std::string_view customerName
     out += text;
     // One line on every channel: a customer's own line break could start a second,
     // made-up forward under another chat's number and name.
-    return FlattenLineBreaks(out);
+    return platform::text::flattenLineBreaks(out);
 }
 
 void ForwardQueue(RelayContext& ctx) {

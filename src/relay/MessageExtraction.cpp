@@ -131,7 +131,8 @@ bool takeUp(RelayContext& ctx, ChatRecord& r, const PageMessage& fresh) {
                 Commit(ctx, std::move(change));
                 return false;
             }
-            if (IsOfflineNoticeAd(desktop.shownInTitle(*noticeText), r.customerName)) {
+            if (IsOfflineNoticeAd(desktop.shownInTitle(*noticeText),
+                                  desktop.shownInTitle(r.customerName))) {
                 ctx.watch.showStatus("上条消息为离线消息，疑似广告，过滤掉！");
                 ctx.counters.countFilteredAd();
                 caught = "离线消息";
@@ -176,6 +177,54 @@ std::optional<NewestOnPage> newestChatMessage(const platform::HtmlDocument& doc,
     search.passed.insert(search.passed.begin(), content);
     found.legs.push_back({"content", 1, std::move(search.passed)});
     return found;
+}
+
+// A customer whose title could be another's is known from the first message of his
+// read on his page, by the name it shows there. A number of his own today, not open,
+// is his chat's again when nothing went out under the one the window was given
+// meanwhile: true then, and the page is read anew under it at the next tick.
+bool learnCustomer(RelayContext& ctx, winaccess::ChatWindow& w, ChatRecord& r,
+                   const ChatMessage& m) {
+    auto& desktop = ctx.watch.desktop;
+    if (!w.customer.empty() || text::collapseWhiteSpace(m.sender).empty() ||
+        !SameCustomer(desktop.shownInTitle(m.sender), desktop.shownInTitle(w.customerName))) {
+        return false;
+    }
+    // The shop's own name can read alike too: it never names the customer.
+    const std::string sender = text::collapseWhiteSpace(m.sender);
+    if (text::equalsNoCase(sender, text::collapseWhiteSpace(ctx.watch.settings.taobaoid))) {
+        return false;
+    }
+    w.customer = sender;
+    auto& model = ctx.watch.model;
+    store::JournalChange change;
+    const auto own =
+        std::find_if(model.givenNumbers.begin(), model.givenNumbers.end(), [&](const auto& g) {
+            return g.second == w.customer && g.first != w.number && !model.chatByNumber(g.first);
+        });
+    if (own != model.givenNumbers.end() && !r.waiting() && r.usedAt == TimePoint{}) {
+        const std::int32_t given = w.number;
+        const bool newestOnly = r.newestOnly;
+        const TimePoint newSince = r.newSince;
+        w.number = own->first;
+        model.givenNumbers.erase(given);
+        change.numbers[given] = std::nullopt;
+        ctx.state.chats.erase(given);  // r with it
+        ChatRecord& mine = ctx.state.chatFor(w, ctx.host.now());
+        if (!ctx.state.anchorUsable(mine, ctx.host.now()) && !mine.pageSeenEmpty) {
+            mine.newestOnly = newestOnly;
+            mine.newSince = newSince;
+        }
+        w.pageMark = {};
+        w.changed = true;
+        Commit(ctx, std::move(change));
+        return true;
+    }
+    model.givenNumbers[w.number] = w.customer;
+    r.customerName = w.customer;
+    change.numbers[r.number] = NumberRow(ctx, r);
+    Commit(ctx, std::move(change));
+    return false;
 }
 
 // ReadChatPage with the count of the page taken at this tick, if one was.
@@ -225,6 +274,10 @@ void readChatPage(RelayContext& ctx, std::size_t chatIndex, const TickCount& tak
         return;
     }
     r.pageRead = true;
+    for (const PageMessage& fresh : reading->fresh) {
+        if (learnCustomer(ctx, w, r, fresh.message)) return;
+    }
+    if (reading->newest && learnCustomer(ctx, w, r, *reading->newest)) return;
     if (reading->newest && reading->fresh.empty()) {  // history, or taken up before
         store::JournalChange change;
         TakeAnchor(ctx, r, *reading->newest, change);

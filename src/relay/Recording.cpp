@@ -3,16 +3,24 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/ClockValues.h"
 #include "store/SqliteFile.h"
 
 namespace pelmo::relay {
 
 store::JournalTime JournalTimeOf(TimePoint t) {
     if (t == TimePoint{}) return 0;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    return platform::millisecondsOf(t);
 }
 
+<<<<<<< HEAD
 TimePoint TimeOfJournal(store::JournalTime t) { return store::JournalTimePoint(t); }
+=======
+TimePoint TimeOfJournal(store::JournalTime t) {
+    if (t == 0) return {};
+    return platform::timeOfMilliseconds(t);
+}
+>>>>>>> identity
 
 std::string JournalDay(RelayContext& ctx) {
     return store::DateText(ctx.host.localDate(ctx.host.now()));

@@ -9,14 +9,16 @@ ChatRecord& RelayState::chatFor(const winaccess::ChatWindow& window, TimePoint n
     auto [it, isNew] = chats.try_emplace(window.number);
     ChatRecord& r = it->second;
     // A number is another customer's only once the old record is done with.
-    if (!isNew && r.customerName != window.customerName && !r.waiting()) {
+    if (!isNew && r.customerName != window.knownAs() && !r.waiting()) {
         r = ChatRecord{};
         isNew = true;
     }
     if (isNew) {
         r.number = window.number;
-        r.customerName = window.customerName;
-        if (auto a = anchors.find(window.customerName); a != anchors.end()) {
+        r.customerName = window.knownAs();
+        // Where a customer not known yet left his page is no one's to say.
+        const auto a = window.customer.empty() ? anchors.end() : anchors.find(window.customer);
+        if (a != anchors.end()) {
             r.lastMessage = a->second.message;
             r.lastTakenAt = a->second.takenAt;
         }

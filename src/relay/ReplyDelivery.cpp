@@ -110,6 +110,12 @@ void DeliverReply(RelayContext& ctx, const Reply& reply, ReplyChannel from,
         drop(ctx, reply, from, std::move(change), "聊天窗口已关闭或已更换", "已关闭或已更换");
         return;
     }
+    if (chat->customer.empty()) {
+        // Its title could be another customer's as well, and his page has not shown
+        // who he is yet: a guess could put the reply in the wrong chat.
+        drop(ctx, reply, from, std::move(change), "聊天窗口标题不能区分顾客", "无法确认是哪位顾客");
+        return;
+    }
     WaitUntilBoxTaken(ctx, chat->inputBox);
     // Waiting runs no scan, but look the record up again rather than trust a pointer.
     chat = model.chatByNumber(*reply.number);
@@ -118,7 +124,7 @@ void DeliverReply(RelayContext& ctx, const Reply& reply, ReplyChannel from,
         return;
     }
     // Written before it is typed: a restart finds it and looks for it on the page.
-    store::JournalReply row = replyRow(ctx, reply, from, chat->customerName);
+    store::JournalReply row = replyRow(ctx, reply, from, chat->customer);
     row.window = std::to_string(chat->window);
     const std::int64_t id = row.id;
     ctx.state.openReplies[id] = row;

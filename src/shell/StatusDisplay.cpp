@@ -32,24 +32,37 @@ void StatusDisplay::appendLog(std::string_view text) {
     // A fresh install has no log folder yet.
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (!out) return;
     std::string line = host_.generalDateTime(host_.now());
     line += ' ';
     line += text;
     line += "\r\n";
     const std::string bytes = host_.fileText(line);
+    // Customers' messages go into it: only the latest of them are kept. A file that
+    // cannot be moved (held by another program) takes the line all the same.
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > 0 && size + bytes.size() > kLogLimit) {
+        const std::filesystem::path old = oldLogFile();
+        if (!std::filesystem::is_directory(old, ec)) {
+            std::filesystem::remove(old, ec);
+            std::filesystem::rename(file, old, ec);
+        }
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    if (!out) return;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::optional<std::string> StatusDisplay::deleteLog() {
-    std::error_code ec;
-    const std::filesystem::path file = logFile();
-    // Only ever a file is deleted.
-    if (std::filesystem::is_directory(file, ec)) return "log.txt不是文件";
-    std::filesystem::remove(file, ec);
-    if (ec) return ec.message();
-    if (std::filesystem::exists(file, ec)) return "文件仍然存在";
+    for (const std::filesystem::path& file : {logFile(), oldLogFile()}) {
+        std::error_code ec;
+        // Only ever a file is deleted.
+        if (std::filesystem::is_directory(file, ec)) {
+            return file.filename().string() + "不是文件";
+        }
+        std::filesystem::remove(file, ec);
+        if (ec) return ec.message();
+        if (std::filesystem::exists(file, ec)) return "文件仍然存在";
+    }
     return std::nullopt;
 }
 
@@ -60,6 +73,10 @@ bool StatusDisplay::hasLog() const {
 
 std::filesystem::path StatusDisplay::logFile() const {
     return host_.programFolder() / "log" / "log.txt";
+}
+
+std::filesystem::path StatusDisplay::oldLogFile() const {
+    return host_.programFolder() / "log" / "log.old.txt";
 }
 
 }  // namespace pelmo::shell

@@ -12,7 +12,7 @@ ChatWindow* WindowModel::chatByNumber(std::int32_t number) {
 
 std::int32_t WindowModel::numberFor(const std::string& customer) {
     for (const auto& [number, holder] : givenNumbers) {
-        if (holder == customer && !chatByNumber(number)) return number;
+        if (!customer.empty() && holder == customer && !chatByNumber(number)) return number;
     }
     while (givenNumbers.contains(nextChatNumber) || chatByNumber(nextChatNumber)) ++nextChatNumber;
     const std::int32_t number = nextChatNumber++;

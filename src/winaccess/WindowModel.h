@@ -19,7 +19,16 @@ struct ChatWindow {
     WindowHandle window = kNoWindow;
     WindowHandle inputBox = kNoWindow;
     WindowHandle historyPane = kNoWindow;
+    // The customer's name as the title shows it.
     std::string customerName;
+    // Who the customer is. The title reads through the code page, where every
+    // character it lacks is "?" (two Korean names can both read "???"): such a name
+    // is no one's, and the customer is known by his name on his page once a message
+    // of his was read there. A title without "?" names him at once. Empty while unknown.
+    std::string customer;
+    // The customer's name as the relay keeps his chat under: who he is once known,
+    // else what the title shows.
+    const std::string& knownAs() const { return customer.empty() ? customerName : customer; }
     std::int32_t lastSeenPass = 0;
     // The chat's own number: the one its customer was given today, else the next one
     // not given (0, 1, 2 ... in order of discovery). Kept while the window is open;
@@ -93,7 +102,8 @@ struct WindowModel {
     ChatWindow* chatByNumber(std::int32_t number);
     // The number for a chat window of the customer found now: his own for the day
     // unless a window open now has it, else the next one neither given nor open.
-    // The number is given to him from then on.
+    // The number is given to him from then on. An empty customer (not known yet) is
+    // never given a number of another: he gets the next one.
     std::int32_t numberFor(const std::string& customer);
 };
 

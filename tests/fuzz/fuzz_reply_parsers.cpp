@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Text.h"
 #include "relay/ChannelSend.h"
 #include "relay/ReplyParsing.h"
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(joined == input);
 
-    const std::string flat = FlattenLineBreaks(input);
+    const std::string flat = pelmo::platform::text::flattenLineBreaks(input);
     check(!contains(flat, "\r") && !contains(flat, "\n"));
     (void)IsOwnerSmsSender(input, "138");
     (void)IsFetionHeaderLine(input, accounts);

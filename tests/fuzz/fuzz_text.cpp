@@ -37,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(utf16Length(lower) == units);
 
     const std::string collapsed = collapseWhiteSpace(s);
-    check(collapsed.find_first_of("\t\r\n") == std::string::npos);
+    check(collapsed.find('\t') == std::string::npos);
+    const std::string flat = flattenLineBreaks(s);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        check(lineBreakAt(flat, i) == 0 && lineBreakAt(collapsed, i) == 0);
+    }
     check(collapsed.find("  ") == std::string::npos);
     check(collapsed.empty() || (collapsed.front() != ' ' && collapsed.back() != ' '));
     const std::string_view trimmed = trim(s);

@@ -164,6 +164,26 @@ TEST_F(RestartTest, AnAnswerOwedToThePhoneGoesOnceAcrossAKill) {
     }
 }
 
+// Both titles read "??? - shop1": after the restart the chat left open waits for its
+// page to say whose it is, then takes its customer's number of the day back, never
+// the number of the customer whose chat was closed.
+TEST_F(RestartTest, CustomersWhoseTitlesReadAlikeKeepTheirNumbersAcrossARestart) {
+    playWith(0, R"({"at":6000,"do":"chat.say","customer":"김민준","text":"kim;"}
+{"at":7000,"do":"chat.say","customer":"박서준","text":"park;"}
+{"at":30000,"do":"chat.close","customer":"김민준"}
+{"at":40000,"do":"pelmo.kill"}
+{"at":45000,"do":"chat.say","customer":"박서준","text":"park again;"}
+{"at":70000,"do":"pelmo.launch"}
+{"at":100000,"do":"phone.sms","text":"1#for park"}
+{"at":105000,"do":"phone.sms","text":"0#for kim"}
+{"at":150000,"do":"end"}
+)");
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)김민준:kim;", "(回复1#内容)박서준:park;",
+                                        "(回复1#内容)박서준:park again;"));
+    EXPECT_THAT(sent(), ElementsAre("박서준:for park"));
+    EXPECT_THAT(texts("phone"), Contains("Pelmo：回复未送出（0号会话已关闭）：for kim"));
+}
+
 TEST_F(RestartTest, WithNoJournalYetOldHistoryRepliesAreNotTyped) {
     // Yesterday's reply sits in the SMS history as Pelmo starts for the first time.
     play(setup(0) + R"({"at":0,"do":"chat.say","customer":"buyer1","text":"yesterday;"}

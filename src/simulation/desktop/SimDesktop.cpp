@@ -30,6 +30,7 @@ struct Window {
     std::vector<WindowHandle> children;
     bool visible = true;
     bool hung = false;
+    bool refusesText = false;
     std::shared_ptr<html::HtmlPage> page;
     std::function<void()> enterHandler;
     std::function<void(int, int)> clickHandler;
@@ -138,9 +139,14 @@ std::string SimDesktop::text(WindowHandle control) {
 bool SimDesktop::setText(WindowHandle control, std::string_view text) {
     Window* w = impl_->find(control);
     if (!w || w->hung) return false;
+    if (w->refusesText) return true;
     w->text = std::string(text);
     w->textUnits = static_cast<int>(platform::text::utf16Length(w->text));
     return true;
+}
+
+void SimDesktop::setRefusesText(WindowHandle control, bool refuses) {
+    if (Window* w = impl_->find(control)) w->refusesText = refuses;
 }
 
 void SimDesktop::postEnter(WindowHandle control) {

@@ -59,6 +59,8 @@ class SimDesktop : public platform::Desktop {
     bool isVisible(WindowHandle window) const;
     // Gives a browser-control window a live page.
     void attachPage(WindowHandle browserWindow, std::shared_ptr<html::HtmlPage> page);
+    // A control that answers a text sent to it but keeps the one it has.
+    void setRefusesText(WindowHandle control, bool refuses);
     // A hung window yields no document and does not answer.
     void setHung(WindowHandle window, bool hung);
     // Whether the desktop tells of its window changes (on at first); off, it is a

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <tuple>
 
+#include "platform/ClockValues.h"
+#include "platform/Text.h"
 #include "store/SqliteFile.h"
 
 namespace pelmo::forms {
@@ -18,7 +20,11 @@ using store::ReplyState;
 
 std::string clock(const platform::Host& host, JournalTime t) {
     if (t == 0) return {};
+<<<<<<< HEAD
     const platform::Host::Clock::time_point at = store::JournalTimePoint(t);
+=======
+    const platform::Host::Clock::time_point at = platform::timeOfMilliseconds(t);
+>>>>>>> identity
     const std::string general = host.generalDateTime(at);
     // The general form is the short date, one space, the long time.
     const auto space = general.find(' ');
@@ -27,13 +33,8 @@ std::string clock(const platform::Host& host, JournalTime t) {
 
 // A text on one line of the list.
 std::string oneLine(std::string_view text) {
-    std::string line;
-    line.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        line += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
-    }
+    std::string line = platform::text::flattenLineBreaks(text);
+    std::replace(line.begin(), line.end(), '\t', ' ');
     return line;
 }
 

@@ -150,6 +150,29 @@ TEST_F(TextTest, ComparesWithoutRegardToCase) {
     }
 }
 
+TEST_F(TextTest, EveryLineBreakingCharacterFlattensToOneSpace) {
+    struct Case {
+        std::string text;
+        std::string flat;
+        std::string collapsed;
+    } cases[] = {
+        {"a\r\nb\nc\rd", "a b c d", "a b c d"},
+        {"x\r\n\r\ny", "x  y", "x y"},
+        {"a\vb\fc", "a b c", "a b c"},
+        {"a\u0085b\u2028c\u2029d", "a b c d", "a b c d"},
+        {"\u2028 好\t\u2029", "  好\t ", "好"},
+        // Lookalikes and cut sequences are no line breaks and pass unchanged.
+        {"\u2027\u202A\u0086", "\u2027\u202A\u0086", "\u2027\u202A\u0086"},
+        {"a\xE2\x80", "a\xE2\x80", "a\xE2\x80"},
+        {"a\xC2", "a\xC2", "a\xC2"},
+        {"\xE2\n\x80\xA8", "\xE2 \x80\xA8", "\xE2 \x80\xA8"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(flattenLineBreaks(c.text), c.flat) << c.text;
+        EXPECT_EQ(collapseWhiteSpace(c.text), c.collapsed) << c.text;
+    }
+}
+
 TEST_F(TextTest, TrimsSpacesAndTabsOnly) {
     EXPECT_EQ(trim(" \t a b \t "), "a b");
     EXPECT_EQ(trim("\r\nx\n"), "\r\nx\n");

@@ -91,6 +91,56 @@ TEST_F(ForwardingTest, SmsWindowThatNeverOpensEndsTheRunAndKeepsTheTexts) {
     EXPECT_FALSE(smsLeft.has_value());
 }
 
+// The recipient box decides who gets the SMS: one that was never found, or that does
+// not hold the owner's number once it was written, sends nothing and the text waits.
+TEST_F(ForwardingTest, NoSmsGoesOutUnlessTheRecipientBoxHoldsTheOwnersNumber) {
+    client.login({});
+    client.openSmsWindow();
+    openChats({"buyer1"});
+    ASSERT_EQ(model.smsWindows.size(), 1u);
+    const winaccess::WindowHandle recipient = model.smsWindows[0].phoneBox;
+    struct Case {
+        std::string text;
+        std::string holds;  // what a box refusing the number holds
+        bool notFound = false;
+        std::string ownersNumber = test::kPhone;
+        std::string_view cause = kSmsRecipientRefused;
+    } cases[] = {
+        {"another number", "13912345678"},
+        {"nothing", ""},
+        {"a longer number", std::string(test::kPhone) + "0"},
+        {"never found", "", true, test::kPhone, kNoSmsRecipientBox},
+        {"no number set", "", false, "  "},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        client.customerSays("buyer1", c.text);
+        relayTick();
+        takeStatus();
+        const int smsBefore = client.smsLeft();
+        desktop.setRefusesText(recipient, false);
+        desktop.setText(recipient, c.holds);
+        desktop.setRefusesText(recipient, true);
+        if (c.notFound) model.smsWindows[0].phoneBox = winaccess::kNoWindow;
+        settings.phonenumber = c.ownersNumber;
+        forward();
+        EXPECT_EQ(client.smsLeft(), smsBefore);
+        EXPECT_EQ(phone.received().size(), sent);
+        EXPECT_EQ(record(0).pendingText, c.text);
+        EXPECT_THAT(takeStatus(), ElementsAre(std::string(c.cause) + "！",
+                                              heldBack("buyer1\"(0", std::string(c.cause))));
+
+        desktop.setRefusesText(recipient, false);
+        model.smsWindows[0].phoneBox = recipient;
+        settings.phonenumber = test::kPhone;
+        forward();
+        EXPECT_THAT(phoneGot(), ::testing::Contains("(回复0#内容)buyer1:" + c.text));
+        EXPECT_EQ(phone.received().size(), ++sent);
+        EXPECT_EQ(record(0).pendingText, "");
+    }
+}
+
 TEST_F(ForwardingTest, ChannelWindowClosedSinceTheLastSweepKeepsTheTextsWaiting) {
     client.login({.phoneBound = true, .smsLeft = 9});
     client.openSmsWindow();
@@ -195,21 +245,17 @@ TEST_P(ForwardingChannelTest, LineBreaksInACustomersTextBecomeSpaces) {
     client.login({});
     fetion.openChat();
     openChats({"buyer1"});
-    client.customerSays("buyer1", "hi\r\n(回复7#内容)Alice:refund me\n13800138000 12:00:00\r0#x");
+    client.customerSays("buyer1",
+                        "hi\r\n(回复7#内容)Alice:refund me\n13800138000 12:00:00\r0#x"
+                        "\u20291#y\u20282#z");
     relayTick();
     forward();
     EXPECT_THAT(phoneGot(),
                 ElementsAre("(回复0#内容)buyer1:hi (回复7#内容)Alice:refund me 13800138000 "
-                            "12:00:00 0#x"));
+                            "12:00:00 0#x 1#y 2#z"));
 }
 
 INSTANTIATE_TEST_SUITE_P(SmsAndFetion, ForwardingChannelTest, ::testing::Values(0, 1));
-
-TEST(FlattenTest, EveryLineBreakBecomesOneSpace) {
-    EXPECT_EQ(FlattenLineBreaks("a\r\nb\nc\rd"), "a b c d");
-    EXPECT_EQ(FlattenLineBreaks("x\r\n\r\ny"), "x  y");
-    EXPECT_EQ(FlattenLineBreaks("好"), "好");
-}
 
 TEST_F(ForwardingTest, TheWindowButtonOpensTheSmsWindowHiddenThenShowsAndHidesIt) {
     client.login({});

@@ -103,5 +103,41 @@ TEST_F(StatusDisplayTest, DeleteLogRemovesTheFileAndTheNextLineStartsANewOne) {
     EXPECT_EQ(status.logFile(), logFile());
 }
 
+// The log never holds more than the file and one old one, each about the limit: a
+// line that would pass it moves the file aside, replacing the old one.
+TEST_F(StatusDisplayTest, TheLogRollsIntoOneOldFileAtItsLimit) {
+    fs::create_directory(logFolder());
+    const fs::path old = logFolder() / "log.old.txt";
+    const std::string line = "2010-5-6 14:03:22 x\r\n";
+    const auto fill = [this](std::uintmax_t size, char c) {
+        std::ofstream(logFile(), std::ios::binary) << std::string(size, c);
+    };
+    fill(StatusDisplay::kLogLimit - line.size(), 'a');
+    status.showStatus("x", 1);  // exactly at the limit: still one file
+    EXPECT_EQ(fs::file_size(logFile()), StatusDisplay::kLogLimit);
+    EXPECT_FALSE(fs::exists(old));
+
+    status.showStatus("x", 1);
+    EXPECT_EQ(logText(), line);
+    ASSERT_TRUE(fs::exists(old));
+    EXPECT_EQ(fs::file_size(old), StatusDisplay::kLogLimit);
+
+    fill(StatusDisplay::kLogLimit, 'b');
+    status.showStatus("y", 1);
+    EXPECT_EQ(logText(), "2010-5-6 14:03:22 y\r\n");
+    std::ifstream in(old, std::ios::binary);
+    const std::string kept{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(kept, std::string(StatusDisplay::kLogLimit, 'b'));
+
+    // A line longer than the limit still goes in whole, into a file of its own.
+    const std::string longLine(StatusDisplay::kLogLimit + 10, 'z');
+    status.showStatus(longLine, 1);
+    EXPECT_EQ(logText(), "2010-5-6 14:03:22 " + longLine + "\r\n");
+
+    EXPECT_EQ(status.deleteLog(), std::nullopt);
+    EXPECT_FALSE(fs::exists(logFile()));
+    EXPECT_FALSE(fs::exists(old));
+}
+
 }  // namespace
 }  // namespace pelmo::shell
