@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AllocationProbe.h"
+#include "ui/forms/AnswerCharset.h"
 #include "ui/forms/VersionCompare.h"
 
 namespace pelmo::forms {
@@ -158,6 +159,31 @@ TEST(VersionAnswerTest, MisnestedFormattingCostsAFewMegabytesAtAnyLength) {
             EXPECT_LT(bytes, std::size_t{24} << 20) << unit << " x " << size;
         }
     }
+}
+
+// The charset the header names wins over the page's own; a name the program does
+// not know, or none, leaves the system's code page (0).
+TEST(VersionAnswerTest, TheAnswersCodePageComesFromTheHeaderThenThePage) {
+    struct Case {
+        const char* contentType;
+        std::string body;
+        unsigned codePage;
+    };
+    const std::string meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
+    const Case cases[] = {
+        {"text/html; charset=UTF-8", "", 65001},
+        {"text/html; Charset=\"gb2312\"", meta + "utf-8\">", 936},
+        {"text/html;charset=GB18030", "", 936},
+        {"text/html", meta + "big5\">", 950},
+        {"text/html", "<meta charset='ISO-8859-1'>", 1252},
+        {"text/html; charset=klingon", meta + "gbk\">", 936},
+        {"text/html", std::string(2048, ' ') + meta + "utf-8\">", 0},  // past the page's head
+        {"text/html; charset=", "", 0},
+        {"", "", 0},
+        {"charset=", "charset=", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnswerCodePage(c.contentType, c.body), c.codePage) << c.contentType << c.body;
 }
 
 // A page as a web site answers, with its links and formatting closed again, is read
