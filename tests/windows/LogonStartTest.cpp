@@ -1,6 +1,6 @@
 // The start at logon named by the program's final path: the Run entry is written
-// and recognised the same whichever way the program's folder was reached (a subst
-// drive, a short name), and another copy's entry is left alone.
+// and recognised the same whichever way the program's folder was reached (a short
+// name, a junction), and another copy's entry is left alone.
 #include <windows.h>
 // after windows.h
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/win32/FinalPath.h"
 #include "platform/win32/LogonStart.h"
+#include "support/SecondPath.h"
 
 namespace pelmo::win32 {
 namespace {
@@ -32,30 +32,6 @@ void setRunEntry(const std::wstring& command) {
     RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kRunValue, REG_SZ, command.c_str(),
                     static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
 }
-
-// A drive letter no one uses, made to stand for a folder; gone at the end.
-class SubstDrive {
-  public:
-    explicit SubstDrive(const fs::path& folder) {
-        const DWORD used = GetLogicalDrives();
-        for (wchar_t letter = L'P'; letter <= L'Y'; ++letter) {
-            if (used & (1u << (letter - L'A'))) continue;
-            drive_ = std::wstring(1, letter) + L":";
-            if (DefineDosDeviceW(0, drive_.c_str(), folder.c_str())) return;
-            drive_.clear();
-        }
-    }
-    ~SubstDrive() {
-        if (!drive_.empty()) DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive_.c_str(), nullptr);
-    }
-    SubstDrive(const SubstDrive&) = delete;
-    SubstDrive& operator=(const SubstDrive&) = delete;
-    // "P:\", or empty when no drive could be made.
-    std::wstring root() const { return drive_.empty() ? drive_ : drive_ + L"\\"; }
-
-  private:
-    std::wstring drive_;
-};
 
 class LogonStartTest : public ::testing::Test {
   protected:
@@ -79,13 +55,12 @@ class LogonStartTest : public ::testing::Test {
 };
 
 TEST_F(LogonStartTest, TheEntryNamesTheProgramByItsFinalPathHoweverItWasReached) {
-    std::vector<fs::path> ways{program_};
-    SubstDrive subst(folder_);
-    if (!subst.root().empty()) ways.push_back(fs::path(subst.root()) / "pelmo.exe");
     wchar_t shortName[MAX_PATH] = {};
-    if (GetShortPathNameW(program_.c_str(), shortName, MAX_PATH) && program_ != shortName)
-        ways.push_back(shortName);
-    ASSERT_GE(ways.size(), 2u) << "neither a subst drive nor a short name could be made";
+    ASSERT_TRUE(GetShortPathNameW(program_.c_str(), shortName, MAX_PATH));
+    ASSERT_NE(program_, fs::path(shortName)) << "no short name";
+    const wintest::SecondPath alias(folder_);
+    ASSERT_TRUE(alias.made()) << "no second path to the folder";
+    const fs::path ways[] = {program_, shortName, alias.path() / "pelmo.exe"};
 
     const std::wstring written = L"\"" + FinalPath(program_) + L"\"";
     EXPECT_FALSE(written.starts_with(L"\"\\\\?\\")) << "a name every program takes";
