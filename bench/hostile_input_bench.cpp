@@ -1,7 +1,10 @@
 // What outside input costs at its worst: the version service's answer read through
-// the parser (hostile markup, 64 KB and 1 MB: only the first 64 KB are read), a page
-// nested 100,000 deep, and a GIF that claims a screen and a picture of 4096 x 4096.
+// the parser (hostile markup, 64 KB and 1 MB: only the first 16 KB are read;
+// formatting left open and closed by every other tag, 8 KB to 1 MB, with the bytes
+// allocated per answer), a page nested 100,000 deep, and a GIF that claims a screen
+// and a picture of 4096 x 4096.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <string>
@@ -31,6 +34,24 @@ void BM_HostileVersionAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileVersionAnswer)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {64 << 10, 1 << 20}})
+    ->Unit(benchmark::kMillisecond);
+
+// The answer that took 5.5 GB at 64 KB: "<b id=N><p>x" after the version.
+void BM_MisnestedVersionAnswer(benchmark::State& state) {
+    std::string page = "<p>ver:1.0.6</p>";
+    for (int n = 0; page.size() < static_cast<std::size_t>(state.range(0)); ++n)
+        page += "<b id=" + std::to_string(n) + "><p>x";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pelmo::forms::JudgeVersionAnswer(page, {1, 0, 5}));
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_MisnestedVersionAnswer)
+    ->Arg(8 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
 
 void BM_DeeplyNestedPage(benchmark::State& state) {

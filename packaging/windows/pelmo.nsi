@@ -9,10 +9,15 @@
 ; asking.
 ;
 ; The folder is the owner's choice and may hold anything: the setup installs only
-; into an empty folder or one that holds Pelmo (its program, or the settings an
-; uninstall kept), and setup and uninstall remove only files Pelmo puts there, by
-; name. Silent, a setup refused the folder ends with exit code 3 and touches
-; nothing.
+; into an empty folder or one that holds this setup's own install (its mark file,
+; kept with the settings an uninstall kept; or the folder the user's install is
+; registered at), and setup and uninstall remove only files Pelmo puts there, by
+; name. A file named pelmo.exe alone does not make a folder Pelmo's. Silent, a setup
+; refused the folder ends with exit code 3 and touches nothing.
+;
+; The Start-menu folder, the installed-programs entry and Software\Pelmo are one
+; per user, shared by every installed copy: they belong to the copy they name, and
+; only its uninstaller removes them.
 
 !if "${ARCH}" == "x64"
   Target amd64-unicode
@@ -25,7 +30,8 @@
 !include LogicLib.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Pelmo"
-!define MAIN_CLASS "Pelmo_Form1"
+; Written by the setup into the folder it installs: the folder is Pelmo's.
+!define MARK "pelmo-install.ini"
 
 ; Every file of a skin folder, for the macro Action (Style, File): what the setup
 ; puts there is exactly what the uninstaller takes away.
@@ -110,12 +116,39 @@ LangString HelpLink ${LANG_ENGLISH} "Pelmo Help"
 LangString UninstallLink ${LANG_SIMPCHINESE} "卸载 Pelmo"
 LangString UninstallLink ${LANG_ENGLISH} "Uninstall Pelmo"
 
-; Files in use cannot be replaced or removed: Pelmo must not be running. Silent, the
-; setup ends with exit code 2 instead of asking.
+;$0 (out): 1 when a pelmo.exe or pelmo-console.exe of $INSTDIR runs. A running
+; program's file cannot be opened for writing; nothing is written. A Pelmo running
+; from another folder (a zip copy) does not count.
+!macro ProgramOfFolderRuns un
+  Function ${un}ProgramOfFolderRuns
+    StrCpy $0 0
+    ${ForEach} $1 0 1 + 1
+      ${If} $1 == 0
+        StrCpy $2 "$INSTDIR\pelmo.exe"
+      ${Else}
+        StrCpy $2 "$INSTDIR\pelmo-console.exe"
+      ${EndIf}
+      ${If} ${FileExists} $2
+        ClearErrors
+        FileOpen $3 $2 a
+        ${If} ${Errors}
+          StrCpy $0 1
+        ${Else}
+          FileClose $3
+        ${EndIf}
+      ${EndIf}
+    ${Next}
+  FunctionEnd
+!macroend
+!insertmacro ProgramOfFolderRuns ""
+!insertmacro ProgramOfFolderRuns "un."
+
+; Files in use cannot be replaced or removed: no Pelmo of the folder may be running.
+; Silent, the setup ends with exit code 2 instead of asking.
 !macro WaitUntilPelmoEnded un
   Function ${un}WaitUntilPelmoEnded
     ${Do}
-      FindWindow $0 "${MAIN_CLASS}"
+      Call ${un}ProgramOfFolderRuns
       ${If} $0 == 0
         Return
       ${EndIf}
@@ -130,15 +163,48 @@ LangString UninstallLink ${LANG_ENGLISH} "Uninstall Pelmo"
 !insertmacro WaitUntilPelmoEnded ""
 !insertmacro WaitUntilPelmoEnded "un."
 
-; $0: 1 when $INSTDIR may take Pelmo (missing, empty, or holding Pelmo), else 0.
+; $0 (out): 1 when $INSTDIR holds nothing but db\ with Pelmo's settings in it, as
+; an uninstall that kept them leaves it.
+Function FolderHoldsOnlySettings
+  StrCpy $0 0
+  ${IfNot} ${FileExists} "$INSTDIR\db\config.db"
+  ${AndIfNot} ${FileExists} "$INSTDIR\db\relay.db"
+    Return
+  ${EndIf}
+  FindFirst $1 $2 "$INSTDIR\*"
+  ${DoWhile} $2 != ""
+    ${If} $2 != "."
+    ${AndIf} $2 != ".."
+    ${AndIf} $2 != "db"
+      FindClose $1
+      Return
+    ${EndIf}
+    FindNext $1 $2
+  ${Loop}
+  FindClose $1
+  StrCpy $0 1
+FunctionEnd
+
+; $0: 1 when $INSTDIR may take Pelmo (missing, empty, or holding this setup's own
+; install or the settings an uninstall kept), else 0.
 Function FolderTakesPelmo
   StrCpy $0 1
   ${DirState} "$INSTDIR" $1
-  ${If} $1 == 1
-  ${AndIfNot} ${FileExists} "$INSTDIR\pelmo.exe"
-  ${AndIfNot} ${FileExists} "$INSTDIR\db\config.db"
-    StrCpy $0 0
+  ${If} $1 != 1
+    Return
   ${EndIf}
+  ReadINIStr $2 "$INSTDIR\${MARK}" "Pelmo" "Folder"
+  ${If} $2 != ""
+    Return
+  ${EndIf}
+  ; Installed by a setup before the mark: the folder the user's install is
+  ; registered at, with its uninstaller.
+  ReadRegStr $2 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $2 == $INSTDIR
+  ${AndIf} ${FileExists} "$INSTDIR\uninstall.exe"
+    Return
+  ${EndIf}
+  Call FolderHoldsOnlySettings
 FunctionEnd
 
 Function LeaveDirectoryPage
@@ -172,6 +238,8 @@ Section "Pelmo"
   !insertmacro ForEachSkinFile InstallSkinFile
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteINIStr "$INSTDIR\${MARK}" "Pelmo" "Folder" "$INSTDIR"
+  WriteINIStr "$INSTDIR\${MARK}" "Pelmo" "Version" "${VERSION}"
 
   CreateDirectory "$SMPROGRAMS\Pelmo"
   CreateShortcut "$SMPROGRAMS\Pelmo\Pelmo.lnk" "$INSTDIR\pelmo.exe"
@@ -234,7 +302,9 @@ Section "Uninstall"
   Delete "$INSTDIR\log\log.old.txt"
   RMDir "$INSTDIR\log"
 
+  ; The mark stays with kept settings: a later setup takes the folder again.
   ${If} $1 == remove
+    Delete "$INSTDIR\${MARK}"
     Delete "$INSTDIR\db\config.db"
     Delete "$INSTDIR\db\config.db-journal"
     Delete "$INSTDIR\db\config.db-wal"
@@ -251,14 +321,19 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 
-  Delete "$SMPROGRAMS\Pelmo\*.lnk"
-  RMDir "$SMPROGRAMS\Pelmo"
   ; The start at logon, when it starts this copy of Pelmo.
   ReadRegStr $0 HKCU "${RUN_KEY}" "Pelmo"
   ${If} $0 == '"$INSTDIR\pelmo.exe"'
   ${OrIf} $0 == "$INSTDIR\pelmo.exe"
     DeleteRegValue HKCU "${RUN_KEY}" "Pelmo"
   ${EndIf}
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
-  DeleteRegKey HKCU "Software\Pelmo"
+  ; What every installed copy shares, only when it names this copy: another copy
+  ; installed since keeps its Start-menu folder and its entry.
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 == $INSTDIR
+    Delete "$SMPROGRAMS\Pelmo\*.lnk"
+    RMDir "$SMPROGRAMS\Pelmo"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    DeleteRegKey HKCU "Software\Pelmo"
+  ${EndIf}
 SectionEnd

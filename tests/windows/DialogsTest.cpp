@@ -329,7 +329,8 @@ TEST(DialogsTest, TheVersionCheckFailsQuietly) {
 }
 
 // Answers that a hand-made reader chewed on for minutes ("<" not followed by a
-// letter, a script never closed, "&" without ";"), 1 MB each: the line comes at once.
+// letter, a script never closed, "&" without ";"), 1 MB each, and 64 KB of
+// misnested formatting that took the parser gigabytes: the line comes at once.
 TEST(DialogsTest, TheVersionCheckReadsHostileAnswersAtOnce) {
     LocalServer server;
     ASSERT_TRUE(server.listening());
@@ -340,8 +341,15 @@ TEST(DialogsTest, TheVersionCheckReadsHostileAnswersAtOnce) {
         while (page.size() < (std::size_t{1} << 20)) page += unit;
         return page + ">;";
     };
-    for (const char* unit : {"< ", "<script>x", "&a"}) {
-        server.answer(200, filled("<p>ver:1.0.6</p>", unit));
+    // Formatting left open and closed by every other tag, which the parser copies.
+    std::string misnested = "<p>ver:1.0.6</p>";
+    for (int n = 0; misnested.size() < (std::size_t{64} << 10); ++n)
+        misnested += "<b id=" + std::to_string(n) + "><p>x";
+    for (const std::string& page :
+         {filled("<p>ver:1.0.6</p>", "< "), filled("<p>ver:1.0.6</p>", "<script>x"),
+          filled("<p>ver:1.0.6</p>", "&a"), misnested}) {
+        const std::string unit = page.substr(16, 12);
+        server.answer(200, page);
         const std::size_t before = pelmo.statusText().size();
         pelmo.command(kVersion);
         EXPECT_TRUE(waitUntil(
@@ -351,8 +359,9 @@ TEST(DialogsTest, TheVersionCheckReadsHostileAnswersAtOnce) {
 }
 
 // A service that takes the request and never answers holds nothing: the window
-// goes on answering, a second check starts at once, and the program ends promptly,
-// closed from outside or by its own exit.
+// goes on answering, a second check while the first is under way starts no other
+// request and says so, and the program ends promptly, closed from outside or by its
+// own exit.
 TEST(DialogsTest, AVersionServiceThatHangsHoldsNeitherTheWindowNorTheEnd) {
     for (const bool exitCommand : {false, true}) {
         LocalServer server;
@@ -364,8 +373,15 @@ TEST(DialogsTest, AVersionServiceThatHangsHoldsNeitherTheWindowNorTheEnd) {
         ASSERT_TRUE(pelmo.start());
         pelmo.command(kVersion);
         ASSERT_TRUE(waitUntil([&] { return server.requests() == 1; }, 10s));
+        const std::size_t before = pelmo.statusText().size();
         pelmo.command(kVersion);
-        ASSERT_TRUE(waitUntil([&] { return server.requests() == 2; }, 5s)) << "a second check";
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return contains(pelmo.statusText().substr(before), L"正在检查新版本，请稍候。");
+            },
+            5s));
+        waitUntil([] { return false; }, 1500ms);
+        EXPECT_EQ(server.requests(), 1) << "one request at a time";
         DWORD_PTR answer = 0;
         EXPECT_TRUE(
             SendMessageTimeoutW(pelmo.main(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))

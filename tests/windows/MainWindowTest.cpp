@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/DesktopProgram.h"
+#include "support/SecondPath.h"
 #include "support/StandIn.h"
 
 namespace pelmo::wintest {
@@ -31,75 +32,6 @@ RECT rectOf(HWND w) {
     GetWindowRect(w, &r);
     return r;
 }
-
-// Runs a program in a folder and waits for it (at most 10 s); false when it did not
-// start.
-bool runIn(const std::wstring& program, std::wstring line, const std::filesystem::path& folder) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                        nullptr, folder.c_str(), &startup, &process))
-        return false;
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return true;
-}
-
-// The Unix path of a Windows path under Wine; empty elsewhere.
-std::wstring unixPathOf(const std::filesystem::path& path) {
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName) return {};
-    char* name = unixName(path.c_str());
-    if (!name) return {};
-    const std::wstring wide = wideOf(name);
-    HeapFree(GetProcessHeap(), 0, name);
-    return wide;
-}
-
-// A second path to a folder, beside it, for the length of a test: a junction
-// (mklink /j) where the system makes one; under Wine, which makes none, a Unix
-// symbolic link (made with /bin/ln, which Wine can start), which Wine resolves as
-// Windows resolves a junction.
-class SecondPath {
-  public:
-    explicit SecondPath(const std::filesystem::path& folder)
-        : path_(folder.parent_path() / (folder.filename().wstring() + L"-alias")) {
-        wchar_t system[MAX_PATH] = {};
-        GetSystemDirectoryW(system, MAX_PATH);
-        runIn(std::wstring(system) + L"\\cmd.exe",
-              L"cmd.exe /c mklink /j \"" + path_.wstring() + L"\" \"" + folder.wstring() + L"\"",
-              folder.parent_path());
-        if (made()) return;
-        const std::wstring target = unixPathOf(folder);
-        unixLink_ = unixPathOf(folder.parent_path());
-        if (target.empty() || unixLink_.empty()) return;
-        unixLink_ += L"/" + path_.filename().wstring();
-        runIn(L"Z:\\bin\\ln", L"/bin/ln -s \"" + target + L"\" \"" + unixLink_ + L"\"",
-              folder.parent_path());
-        // Wine does not wait for a Unix program to end.
-        waitUntil([this] { return made(); }, 5s);
-    }
-    ~SecondPath() {
-        if (!unixLink_.empty()) {
-            runIn(L"Z:\\bin\\rm", L"/bin/rm -f \"" + unixLink_ + L"\"", path_.parent_path());
-        } else {
-            RemoveDirectoryW(path_.c_str());  // the junction, not what it leads to
-        }
-    }
-    SecondPath(const SecondPath&) = delete;
-    SecondPath& operator=(const SecondPath&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    bool made() const { return std::filesystem::exists(path_ / "pelmo.exe"); }
-
-  private:
-    std::filesystem::path path_;
-    std::wstring unixLink_;
-};
 
 // The status frames of the channels (SMS, Fetion, QQ), in their order.
 std::vector<HWND> frames(HWND main) {

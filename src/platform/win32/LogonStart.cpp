@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/win32/FinalPath.h"
+
 namespace pelmo::win32 {
 namespace {
 
@@ -54,8 +56,10 @@ std::wstring programOf(const std::wstring& command) {
     return command;
 }
 
+// Both named by their final paths: the entry may have been written by another way
+// of naming the same file (a subst drive, a short name, a junction, the installer).
 bool namesProgram(const std::wstring& command, const std::filesystem::path& program) {
-    return lstrcmpiW(programOf(command).c_str(), program.wstring().c_str()) == 0;
+    return lstrcmpiW(FinalPath(programOf(command)).c_str(), FinalPath(program).c_str()) == 0;
 }
 
 }  // namespace
@@ -77,7 +81,9 @@ bool SetStartsAtLogon(const std::filesystem::path& program, bool on) {
         const LSTATUS deleted = RegDeleteValueW(key.get(), kRunValue);
         return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
     }
-    const std::wstring command = L"\"" + program.wstring() + L"\"";
+    // The final path: a subst drive or a junction gone at the next logon must not
+    // leave an entry that starts nothing.
+    const std::wstring command = L"\"" + FinalPath(program) + L"\"";
     return RegSetValueExW(
                key.get(), kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;

@@ -11,13 +11,14 @@ namespace pelmo::win32 {
 inline constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const wchar_t* kRunValue = L"Pelmo";
 
-// Whether the Run entry starts this program: its command names the program's path
-// (quoted or not, in any letter case). False when there is none or it names another
+// Whether the Run entry starts this program: its command names the program's file
+// (quoted or not, in any letter case, by any path that leads to the same file: both
+// are compared by their final paths). False when there is none or it names another
 // copy of Pelmo.
 bool StartsAtLogon(const std::filesystem::path& program);
-// Makes the entry start this program ("\"<path>\""), or removes it when it names this
-// program (one naming another copy is left alone). False when the key could not be
-// written.
+// Makes the entry start this program ("\"<final path>\""), or removes it when it
+// names this program (one naming another copy is left alone). False when the key
+// could not be written.
 bool SetStartsAtLogon(const std::filesystem::path& program, bool on);
 
 }  // namespace pelmo::win32

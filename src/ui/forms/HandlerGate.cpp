@@ -1,5 +1,6 @@
 #include "ui/forms/HandlerGate.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pelmo::forms {
@@ -13,15 +14,23 @@ struct Release {
 
 void HandlerGate::run(Kind kind, std::function<void()> fn) {
     if (busy_) {
-        held_[kind] = std::move(fn);
+        if (kind != Click) {
+            const auto same = std::find_if(held_.begin(), held_.end(),
+                                           [kind](const Held& h) { return h.kind == kind; });
+            if (same != held_.end()) {
+                same->fn = std::move(fn);
+                return;
+            }
+        }
+        held_.push_back({kind, std::move(fn)});
         return;
     }
     busy_ = true;
     Release release{busy_};
     fn();
     while (!held_.empty()) {
-        auto next = std::move(held_.begin()->second);
-        held_.erase(held_.begin());
+        auto next = std::move(held_.front().fn);
+        held_.pop_front();
         next();
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "html/HtmlPage.h"
+#include "html/MarkupCost.h"
 
 namespace pelmo::forms {
 
@@ -106,7 +107,9 @@ TextJudgement JudgeVersionText(std::string_view text, OwnVersion own) {
 }
 
 std::optional<std::string> JudgeVersionAnswer(std::string_view html, OwnVersion own) {
-    const auto page = html::HtmlPage::fromString(html.substr(0, kVersionAnswerLimit));
+    html = html.substr(0, kVersionAnswerLimit);
+    html = html.substr(0, html::AffordablePrefix(html, kVersionAnswerCopyBudget));
+    const auto page = html::HtmlPage::fromString(html);
     return JudgeVersionText(page->text(), own).line;
 }
 

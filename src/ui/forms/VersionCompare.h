@@ -48,15 +48,21 @@ struct TextJudgement {
 };
 TextJudgement JudgeVersionText(std::string_view text, OwnVersion own);
 
-// The most of a reply page that is judged. The service answers with a few bytes;
-// the parser's tree building grows with the square of the nesting depth, so an
-// answer from someone on the network path is cut here.
-inline constexpr std::size_t kVersionAnswerLimit = 64 * 1024;
+// The most of a reply page that is read and judged. The service answers with a few
+// bytes. The parser's work grows with the square of some shapes of markup (nesting
+// depth, a tag's attributes): cut here, an answer from someone on the network path
+// costs it a fraction of a second at most.
+inline constexpr std::size_t kVersionAnswerLimit = 16 * 1024;
+
+// What the parser may spend copying formatting elements for one answer: the part
+// of the page beyond what fits is not judged (see html::AffordablePrefix).
+inline constexpr std::size_t kVersionAnswerCopyBudget = 4 * 1024 * 1024;
 
 // Judges the service's reply page (markup, UTF-8): parsed as a browser would and
 // judged on its rendered text, the text of the whole page, which holds the text of
-// every element on it. Only the first kVersionAnswerLimit bytes count. nullopt when
-// nothing is to be reported (no "ver:", "norecord", no proper version).
+// every element on it. Only the first kVersionAnswerLimit bytes count, and of them
+// only as much as the parser can read within kVersionAnswerCopyBudget. nullopt
+// when nothing is to be reported (no "ver:", "norecord", no proper version).
 std::optional<std::string> JudgeVersionAnswer(std::string_view html, OwnVersion own);
 
 }  // namespace pelmo::forms

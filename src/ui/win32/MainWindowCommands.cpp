@@ -61,6 +61,8 @@ void MainWindow::runCommand(forms::MenuCommand command) {
             const auto url = forms::MakerAddresses(app_->storedValues()).versionQueryUrl();
             if (!url) {
                 runClick([this] { app_->showStatus("未设置版本服务地址，无法检查新版本。"); });
+            } else if (version_->pending()) {
+                runClick([this] { app_->showStatus("正在检查新版本，请稍候。"); });
             } else {
                 version_->start(*url);
             }

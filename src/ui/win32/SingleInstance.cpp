@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "platform/win32/WinHandles.h"
+#include "platform/win32/FinalPath.h"
 
 namespace pelmo::win32ui {
 
@@ -11,37 +11,10 @@ namespace {
 
 constexpr wchar_t kMark[] = L"PelmoProgramFolder";
 
-// The folder as the file system knows it: its final path, with short (8.3) names
-// spelled out and junctions, symbolic links and subst drives resolved, so that every
-// way of naming one folder gives one name. The path as given when the folder cannot
-// be opened.
-std::wstring finalPath(const std::filesystem::path& folder) {
-    win32::UniqueHandle handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                           nullptr));
-    if (!handle) return folder.wstring();
-    // A volume without a drive letter has no DOS name; its GUID name then serves.
-    for (DWORD volume : {VOLUME_NAME_DOS, VOLUME_NAME_GUID, VOLUME_NAME_NT}) {
-        std::wstring path(MAX_PATH, L'\0');
-        DWORD n = GetFinalPathNameByHandleW(handle.get(), path.data(),
-                                            static_cast<DWORD>(path.size()), volume);
-        if (n >= path.size()) {
-            path.resize(n);
-            n = GetFinalPathNameByHandleW(handle.get(), path.data(),
-                                          static_cast<DWORD>(path.size()), volume);
-        }
-        if (n > 0 && n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-    }
-    return folder.wstring();
-}
-
 // FNV-1a of the folder's final path, case-folded as Windows folds file names.
 std::wstring folderKey(const std::filesystem::path& folder) {
-    std::wstring text = std::filesystem::path(finalPath(folder)).lexically_normal().wstring();
+    std::wstring text =
+        std::filesystem::path(win32::FinalPath(folder)).lexically_normal().wstring();
     while (!text.empty() && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
     CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
     std::uint64_t hash = 1469598103934665603ull;
@@ -85,7 +58,8 @@ bool SingleInstance::bringRunningToFront(const wchar_t* mainWindowClass) const {
     HWND window = nullptr;
     while ((window = FindWindowExW(nullptr, window, mainWindowClass, nullptr)) != nullptr) {
         if (static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropW(window, kMark))) == atom) {
-            ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+            // Asked without waiting: a hung first instance must not hang this one.
+            ShowWindowAsync(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
             SetForegroundWindow(window);
             return true;
         }

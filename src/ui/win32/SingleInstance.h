@@ -22,7 +22,8 @@ class SingleInstance {
     bool first() const { return first_; }
     // Marks the main window as this folder's, for a later start to find.
     void mark(HWND mainWindow) const;
-    // Shows the running instance's main window in front; false when it is not found.
+    // Shows the running instance's main window in front, without waiting for it
+    // (a hung instance is asked and left); false when it is not found.
     bool bringRunningToFront(const wchar_t* mainWindowClass) const;
 
   private:

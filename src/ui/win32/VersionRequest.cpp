@@ -3,7 +3,6 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/AnsiText.h"
+#include "ui/forms/AnswerCharset.h"
 
 namespace pelmo::win32ui {
 
@@ -19,36 +19,13 @@ namespace {
 constexpr char kBody[] = "softname=taobao";
 constexpr wchar_t kHeaders[] = L"Content-Type: application/x-www-form-urlencoded\r\n";
 constexpr DWORD kTimeoutMs = 15000;
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-UINT codePageOf(const std::string& charset) {
-    const std::string c = lower(charset);
-    if (c.find("utf-8") != std::string::npos || c.find("utf8") != std::string::npos) return CP_UTF8;
-    if (c.find("gb") != std::string::npos) return 936;
-    if (c.find("big5") != std::string::npos) return 950;
-    if (c.find("8859-1") != std::string::npos || c.find("latin") != std::string::npos) return 1252;
-    return 0;
-}
-
-std::string charsetIn(const std::string& text) {
-    const std::string l = lower(text);
-    const auto at = l.find("charset=");
-    if (at == std::string::npos) return {};
-    std::string name = l.substr(at + 8, 20);
-    name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
-    return name.substr(0, name.find_first_of(" ;>\"'/"));
-}
+// A service that trickles its answer is not read for longer than this.
+constexpr ULONGLONG kReadingDeadlineMs = 30000;
 
 }  // namespace
 
 std::string DecodeReply(const std::string& body, const std::string& contentType) {
-    UINT cp = codePageOf(charsetIn(contentType));
-    if (!cp) cp = codePageOf(charsetIn(body.substr(0, 2048)));
+    const UINT cp = forms::AnswerCodePage(contentType, body);
     if (cp == CP_UTF8 || body.empty()) return body;
     const int n = MultiByteToWideChar(cp ? cp : CP_ACP, 0, body.data(),
                                       static_cast<int>(body.size()), nullptr, 0);
@@ -153,7 +130,8 @@ std::optional<std::string> fetchAndJudge(VersionRequest::Call& call, const std::
     char buffer[4096];
     DWORD got = 0;
     // Only so much of a page is judged; the rest is not read.
-    while (page.size() < forms::kVersionAnswerLimit &&
+    const ULONGLONG deadline = GetTickCount64() + kReadingDeadlineMs;
+    while (page.size() < forms::kVersionAnswerLimit && GetTickCount64() < deadline &&
            InternetReadFile(request, buffer, sizeof buffer, &got) && got > 0)
         page.append(buffer, got);
     return forms::JudgeVersionAnswer(DecodeReply(page, win32::utf8FromWide(type)), own);
@@ -198,16 +176,15 @@ bool VersionRequest::pending() const {
 bool VersionRequest::start(const std::string& url) {
     auto call = std::make_shared<Call>();
     unsigned id;
-    std::shared_ptr<Call> replaced;
     {
         std::lock_guard lock(shared_->mutex);
+        // One at a time: a worker under way is never left to run beside another.
+        if (shared_->pending) return false;
         id = ++shared_->latest;
         shared_->pending = true;
         shared_->line.reset();
-        replaced = std::exchange(shared_->current, call);
+        shared_->current = call;
     }
-    // The earlier request is replaced: closing its handles ends its worker.
-    if (replaced) replaced->close();
     try {
         std::thread(runRequest, shared_, call, id, win32::wideFromUtf8(url), shared_->own).detach();
     } catch (const std::system_error&) {

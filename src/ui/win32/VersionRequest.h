@@ -12,14 +12,15 @@ namespace pelmo::win32ui {
 
 // The version check over WinINet: posts "softname=taobao" to the maker's
 // getver.asp on a worker thread and tells the window when the reply has been judged
-// (kDoneMessage with the request's number). Only the newest request counts: one
-// started while another is under way replaces it, and at most one status line
-// follows each completed page. An unreachable service, an HTTP error or a page
-// without a proper version gives no line.
+// (kDoneMessage with the request's number). One request at a time: while one is
+// under way (its worker not yet done, at most the time-outs and the reading
+// deadline), no other starts. At most one status line follows each completed
+// page. An unreachable service, an HTTP error or a page without a proper version
+// gives no line.
 //
-// The window's thread never waits for the network or for a worker: a replaced
-// request and every request under way at destruction are cancelled by closing
-// their WinINet handles, and their workers end on their own.
+// The window's thread never waits for the network or for a worker: a request
+// under way at destruction is cancelled by closing its WinINet handles, and its
+// worker ends on its own.
 class VersionRequest {
   public:
     static constexpr UINT kDoneMessage = WM_APP + 21;
@@ -29,8 +30,10 @@ class VersionRequest {
     VersionRequest(const VersionRequest&) = delete;
     VersionRequest& operator=(const VersionRequest&) = delete;
 
-    // Starts a request to url (http or https). False when it could not start.
+    // Starts a request to url (http or https). False when it could not start or
+    // another one is under way (see pending).
     bool start(const std::string& url);
+    // Whether a request is under way: started and its outcome not yet taken.
     bool pending() const;
     // The status line of the request numbered id, once; nullopt for a replaced
     // request or one with nothing to report.

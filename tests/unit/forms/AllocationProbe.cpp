@@ -10,11 +10,13 @@ namespace {
 
 std::atomic<bool> gProbing{false};
 std::atomic<std::size_t> gLargest{0};
+std::atomic<std::size_t> gTotal{0};
 
 }  // namespace
 
 void* operator new(std::size_t size) {
     if (gProbing) {
+        gTotal += size;
         std::size_t seen = gLargest;
         while (size > seen && !gLargest.compare_exchange_weak(seen, size)) {
         }
@@ -34,6 +36,14 @@ std::size_t largestAllocation(const std::function<void()>& fn) {
     fn();
     gProbing = false;
     return gLargest;
+}
+
+std::size_t allocatedBytes(const std::function<void()>& fn) {
+    gTotal = 0;
+    gProbing = true;
+    fn();
+    gProbing = false;
+    return gTotal;
 }
 
 }  // namespace pelmo::testing

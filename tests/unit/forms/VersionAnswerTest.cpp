@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "AllocationProbe.h"
+#include "ui/forms/AnswerCharset.h"
 #include "ui/forms/VersionCompare.h"
 
 namespace pelmo::forms {
@@ -119,6 +121,81 @@ TEST(VersionAnswerTest, HostileAnswersAreReadInOnePass) {
     const std::string beyond = filled("", " ", kVersionAnswerLimit) + version;
     EXPECT_EQ(JudgeVersionAnswer(beyond, kOwn), std::nullopt) << "past the limit";
     EXPECT_EQ(JudgeVersionAnswer(beyond.substr(version.size()), kOwn), newer("1.0.6"));
+}
+
+// Formatting elements left open and closed again by every other tag: the parser
+// copies each open one after every such tag. An answer of this shape took 5.5 GB
+// at 64 KB; now it is judged on what the parser can read within a few MB, the
+// same at any length, and its first version still counts.
+TEST(VersionAnswerTest, MisnestedFormattingCostsAFewMegabytesAtAnyLength) {
+    const auto misnested = [](const std::string& unit, std::size_t size) {
+        std::string page = "<p>ver:1.0.6</p>";
+        for (int n = 0; page.size() < size; ++n) {
+            std::string u = unit;
+            for (std::size_t at; (at = u.find('N')) != std::string::npos;)
+                u.replace(at, 1, std::to_string(n));
+            page += u;
+        }
+        return page;
+    };
+    const std::string long_value(900, 'v');
+    const std::string units[] = {
+        "<b id=N><p>x",                         // the answer seen
+        "<b><p>x",                              // alike: the parser keeps three
+        "<p><font color=N><i class=N>x",        // two kinds, each open
+        "<a href='N'><div>x</a>",               // closed again out of order
+        "<b title='" + long_value + "N'><p>x",  // large attributes copied
+        "<b id=N title='>'><p>x<!--</b>-->",    // an end tag hidden in a comment
+        "<table><td><b id=N><p>x",              // inside cells (markers)
+    };
+    for (const auto& unit : units) {
+        for (const std::size_t size :
+             {std::size_t{8} << 10, std::size_t{64} << 10, std::size_t{1} << 20}) {
+            const std::string page = misnested(unit, size);
+            std::optional<std::string> line;
+            const std::size_t bytes =
+                testing::allocatedBytes([&] { line = JudgeVersionAnswer(page, kOwn); });
+            EXPECT_EQ(line, newer("1.0.6")) << unit << " x " << size;
+            EXPECT_LT(bytes, std::size_t{24} << 20) << unit << " x " << size;
+        }
+    }
+}
+
+// The charset the header names wins over the page's own; a name the program does
+// not know, or none, leaves the system's code page (0).
+TEST(VersionAnswerTest, TheAnswersCodePageComesFromTheHeaderThenThePage) {
+    struct Case {
+        const char* contentType;
+        std::string body;
+        unsigned codePage;
+    };
+    const std::string meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
+    const Case cases[] = {
+        {"text/html; charset=UTF-8", "", 65001},
+        {"text/html; Charset=\"gb2312\"", meta + "utf-8\">", 936},
+        {"text/html;charset=GB18030", "", 936},
+        {"text/html", meta + "big5\">", 950},
+        {"text/html", "<meta charset='ISO-8859-1'>", 1252},
+        {"text/html; charset=klingon", meta + "gbk\">", 936},
+        {"text/html", std::string(2048, ' ') + meta + "utf-8\">", 0},  // past the page's head
+        {"text/html; charset=", "", 0},
+        {"", "", 0},
+        {"charset=", "charset=", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnswerCodePage(c.contentType, c.body), c.codePage) << c.contentType << c.body;
+}
+
+// A page as a web site answers, with its links and formatting closed again, is read
+// whole.
+TEST(VersionAnswerTest, AnOrdinaryPageIsReadWhole) {
+    std::string page = "<html><head><title>Pelmo</title></head><body>";
+    for (int n = 0; n < 30; ++n)
+        page += "<p><a href='/news/" + std::to_string(n) + "'><b>新闻</b> <i>" + std::to_string(n) +
+                "</i></a></p>";
+    page += "<p><font color=red>ver:1.0.6</font></p></body></html>";
+    ASSERT_LT(page.size(), kVersionAnswerLimit);
+    EXPECT_EQ(JudgeVersionAnswer(page, kOwn), newer("1.0.6"));
 }
 
 }  // namespace

@@ -84,6 +84,12 @@ const char* const kInstalled[] = {"pelmo.exe",
                                   "Skins/BoilerRoom/Settings.ini",
                                   "Skins/Valentine/Settings.ini"};
 
+std::string contentOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "<missing>";
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class InstallerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -112,6 +118,12 @@ class InstallerTest : public ::testing::Test {
     bool uninstall(const std::wstring& switches) {
         if (run(folder_ / "uninstall.exe", switches) != 0u) return false;
         return waitUntil([] { return !uninstallEntry(L"UninstallString"); }, 30s);
+    }
+    // The same for a copy whose entry another copy has taken: done when its own
+    // uninstaller is gone.
+    static bool uninstallCopy(const fs::path& folder) {
+        if (run(folder / "uninstall.exe", L"/S /REMOVEDB") != 0u) return false;
+        return waitUntil([&] { return !fs::exists(folder / "uninstall.exe"); }, 30s);
     }
 
     std::string storedAccount() const { return DesktopProgram(folder_).stored("taobaoid"); }
@@ -167,11 +179,15 @@ TEST_F(InstallerTest, SettingsSurviveAReinstallAndTheUninstallerKeepsOrRemovesTh
     EXPECT_FALSE(uninstallEntry(L"DisplayName"));
     EXPECT_EQ(storedAccount(), "店铺 甲");
 
-    // Installed once more it finds them; told to, the uninstaller removes them too.
+    // Installed once more it finds them, beside the owner's own file; told to, the
+    // uninstaller removes them too.
+    std::ofstream(folder_ / L"进货单.txt") << "kept\n";
     ASSERT_EQ(install(), 0u);
     EXPECT_EQ(storedAccount(), "店铺 甲");
     ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
-    EXPECT_FALSE(fs::exists(folder_));
+    EXPECT_EQ(contentOf(folder_ / L"进货单.txt"), "kept\n");
+    fs::remove(folder_ / L"进货单.txt");
+    EXPECT_TRUE(fs::is_empty(folder_));
 }
 
 TEST_F(InstallerTest, TheUninstallerLeavesTheOwnersOwnFilesInTheFolder) {
@@ -185,30 +201,30 @@ TEST_F(InstallerTest, TheUninstallerLeavesTheOwnersOwnFilesInTheFolder) {
     EXPECT_FALSE(fs::exists(folder_ / "db"));
 }
 
-std::string contentOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "<missing>";
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Pointed at another program's folder, the setup refuses it and changes nothing;
-// files that come into Pelmo's folder later, even under Pelmo's own folder names,
-// outlive the uninstaller, told to remove the settings or not.
+// Pointed at another program's folder, even one holding a pelmo.exe and settings
+// of its own, the setup refuses it and changes nothing; files that come into
+// Pelmo's folder later, even under Pelmo's own folder names, outlive the
+// uninstaller, told to remove the settings or not.
 TEST_F(InstallerTest, AnotherProgramsFilesAreNeverTouched) {
-    const std::pair<const char*, const char*> theirs[] = {{"Skins/x.txt", "their skin\n"},
-                                                          {"readme.txt", "their readme\n"},
-                                                          {"log/y.txt", "their log\n"},
-                                                          {"db/other.db", "their data\n"}};
-    const auto putTheirs = [&](bool readme) {
+    const std::pair<const char*, const char*> theirs[] = {
+        {"Skins/x.txt", "their skin\n"},  {"readme.txt", "their readme\n"},
+        {"pelmo.exe", "their program\n"}, {"db/config.db", "their settings\n"},
+        {"log/y.txt", "their log\n"},     {"db/other.db", "their data\n"}};
+    // Files named as Pelmo's own are Pelmo's once it is installed.
+    const auto pelmos = [](const char* file) {
+        const std::string_view f(file);
+        return f == "readme.txt" || f == "pelmo.exe" || f == "db/config.db";
+    };
+    const auto putTheirs = [&](bool all) {
         for (const auto& [file, text] : theirs) {
-            if (!readme && std::string_view(file) == "readme.txt") continue;
+            if (!all && pelmos(file)) continue;
             fs::create_directories((folder_ / file).parent_path());
             std::ofstream(folder_ / file, std::ios::binary) << text;
         }
     };
-    const auto expectTheirs = [&](bool readme, const char* when) {
+    const auto expectTheirs = [&](bool all, const char* when) {
         for (const auto& [file, text] : theirs) {
-            if (!readme && std::string_view(file) == "readme.txt") continue;
+            if (!all && pelmos(file)) continue;
             EXPECT_EQ(contentOf(folder_ / file), text) << file << " " << when;
         }
     };
@@ -216,7 +232,7 @@ TEST_F(InstallerTest, AnotherProgramsFilesAreNeverTouched) {
     putTheirs(true);
     EXPECT_EQ(install(), kFolderTaken);
     expectTheirs(true, "after the refused setup");
-    EXPECT_FALSE(fs::exists(folder_ / "pelmo.exe"));
+    EXPECT_FALSE(fs::exists(folder_ / "uninstall.exe"));
     EXPECT_FALSE(fs::exists(folder_ / "Skins" / "Titanium"));
     EXPECT_FALSE(uninstallEntry(L"DisplayName"));
 
@@ -233,6 +249,37 @@ TEST_F(InstallerTest, AnotherProgramsFilesAreNeverTouched) {
     for (const char* file : kInstalled) EXPECT_FALSE(fs::exists(folder_ / file)) << file;
     EXPECT_FALSE(fs::exists(folder_ / "db" / "config.db"));
     EXPECT_FALSE(fs::exists(folder_ / "Skins" / "Blue")) << "emptied, so removed";
+}
+
+// Two copies installed into two folders share the Start-menu folder and the
+// installed-programs entry, which name the later one: the earlier copy's
+// uninstaller leaves them to it, and the later one's removes them.
+TEST_F(InstallerTest, AnUninstallerRemovesTheSharedEntriesOnlyWhenTheyNameItsCopy) {
+    const fs::path first = folder_.parent_path() / L"第一份";
+    ASSERT_EQ(run(setup_, L"/S /D=" + first.wstring()), 0u);
+    ASSERT_EQ(install(), 0u);
+    EXPECT_EQ(uninstallEntry(L"InstallLocation"), folder_.wstring());
+
+    ASSERT_TRUE(uninstallCopy(first));
+    EXPECT_FALSE(fs::exists(first / "pelmo.exe"));
+    EXPECT_TRUE(fs::exists(startMenuFolder() / L"Pelmo.lnk")) << "the later copy's";
+    EXPECT_EQ(uninstallEntry(L"InstallLocation"), folder_.wstring());
+
+    ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
+    EXPECT_FALSE(fs::exists(startMenuFolder()));
+    EXPECT_FALSE(uninstallEntry(L"DisplayName"));
+}
+
+// Only a Pelmo running from the folder holds setup and uninstaller: one running
+// from another folder (a copy from the zip) does not.
+TEST_F(InstallerTest, APelmoRunningElsewhereHoldsNeitherSetupNorUninstaller) {
+    DesktopProgram elsewhere;
+    ASSERT_TRUE(elsewhere.start());
+    ASSERT_EQ(install(), 0u);
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "pelmo.exe"));
+    ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
+    EXPECT_FALSE(fs::exists(folder_ / "pelmo.exe"));
+    EXPECT_TRUE(elsewhere.running());
 }
 
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
