@@ -181,7 +181,7 @@ TEST_F(InstallerTest, SettingsSurviveAReinstallAndTheUninstallerKeepsOrRemovesTh
 
     // Installed once more it finds them, beside the owner's own file; told to, the
     // uninstaller removes them too.
-    std::ofstream(folder_ / L"进货单.txt") << "kept\n";
+    std::ofstream(folder_ / L"进货单.txt", std::ios::binary) << "kept\n";
     ASSERT_EQ(install(), 0u);
     EXPECT_EQ(storedAccount(), "店铺 甲");
     ASSERT_TRUE(uninstall(L"/S /REMOVEDB"));
