@@ -13,14 +13,7 @@ store::JournalTime JournalTimeOf(TimePoint t) {
     return platform::millisecondsOf(t);
 }
 
-<<<<<<< HEAD
 TimePoint TimeOfJournal(store::JournalTime t) { return store::JournalTimePoint(t); }
-=======
-TimePoint TimeOfJournal(store::JournalTime t) {
-    if (t == 0) return {};
-    return platform::timeOfMilliseconds(t);
-}
->>>>>>> identity
 
 std::string JournalDay(RelayContext& ctx) {
     return store::DateText(ctx.host.localDate(ctx.host.now()));

@@ -20,11 +20,7 @@ using store::ReplyState;
 
 std::string clock(const platform::Host& host, JournalTime t) {
     if (t == 0) return {};
-<<<<<<< HEAD
     const platform::Host::Clock::time_point at = store::JournalTimePoint(t);
-=======
-    const platform::Host::Clock::time_point at = platform::timeOfMilliseconds(t);
->>>>>>> identity
     const std::string general = host.generalDateTime(at);
     // The general form is the short date, one space, the long time.
     const auto space = general.find(' ');
