@@ -19,6 +19,7 @@ ChatRecord& RelayState::chatFor(const winaccess::ChatWindow& window, TimePoint n
         if (auto a = anchors.find(window.customerName); a != anchors.end()) {
             r.lastMessage = a->second.message;
             r.lastTakenAt = a->second.takenAt;
+            r.lastSecond = a->second.lastSecond;
         }
     }
     if (r.firstSeen == TimePoint{}) r.firstSeen = now;

@@ -57,6 +57,9 @@ struct ChatRecord {
     // journal, before), and when; empty until one was.
     winaccess::ChatMessage lastMessage;
     TimePoint lastTakenAt{};
+    // The messages taken up with the last one's clock second, oldest first (it last):
+    // a page that no longer holds it tells by them what of that second it has seen.
+    std::vector<winaccess::ChatMessage> lastSecond;
     // Open when monitoring started, and nothing known of it: its first read takes the
     // newest message only.
     bool newestOnly = false;
@@ -93,6 +96,8 @@ struct ChatRecord {
 struct Anchor {
     winaccess::ChatMessage message;
     TimePoint takenAt{};
+    // As ChatRecord::lastSecond; not journaled (after a restart the message alone).
+    std::vector<winaccess::ChatMessage> lastSecond;
 };
 
 // What the relay keeps for one open SMS window.
