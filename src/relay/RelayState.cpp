@@ -84,6 +84,12 @@ bool RelayState::takeFetionEntry(const std::string& entry) {
     return true;
 }
 
+bool RelayState::fetionEntryTaken(std::string_view entry) const {
+    if (fetionEntriesTaken.contains(std::string(entry))) return true;
+    return std::any_of(fetionEntriesOrder.begin(), fetionEntriesOrder.end(),
+                       [entry](const std::string& taken) { return entry.starts_with(taken); });
+}
+
 bool RelayState::firstTime(std::string_view cause, std::int32_t chat) {
     return said.emplace(std::string(cause), chat).second;
 }

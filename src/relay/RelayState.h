@@ -213,6 +213,9 @@ struct RelayState {
     // Remembers an entry taken up (the oldest are forgotten); false when it was already.
     // Only a window found anew is checked against them: the same text can come twice.
     bool takeFetionEntry(const std::string& entry);
+    // Whether an entry was taken up, whole or as its start (read while the rest of it
+    // had not come yet).
+    bool fetionEntryTaken(std::string_view entry) const;
 
     // Answers to the owner waiting for the next forwarding step, oldest first.
     std::vector<OwnerAnswer> ownerAnswers;

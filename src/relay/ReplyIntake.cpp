@@ -176,10 +176,11 @@ void takeUpFetionEntry(RelayContext& ctx, const std::string& entryText, bool sho
     keepFetionPlace(ctx, entryText, change);
     auto entry = CutFetionEntry(entryText);
     // A reopened window may show entries taken up from the window before.
-    if (!entry || (!ctx.state.takeFetionEntry(entryText) && shownAgain)) {
+    if (!entry || (shownAgain && ctx.state.fetionEntryTaken(entryText))) {
         Commit(ctx, std::move(change));
         return;
     }
+    ctx.state.takeFetionEntry(entryText);
     change.fetionEntries[entryText] = JournalTimeOf(ctx.host.now());
     if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote,
                              ctx.watch.settings.fetionlocal)) {
@@ -240,9 +241,10 @@ void takeUpShownFetionEntry(RelayContext& ctx, const std::string& entryText) {
     }
     if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote,
                              ctx.watch.settings.fetionlocal) ||
-        !ctx.state.takeFetionEntry(entryText)) {
+        ctx.state.fetionEntryTaken(entryText)) {
         return;
     }
+    ctx.state.takeFetionEntry(entryText);
     store::JournalChange change;
     change.fetionEntries[entryText] = JournalTimeOf(ctx.host.now());
     if (auto reply = ParseFetionReply(entry->body)) {

@@ -109,7 +109,7 @@ struct Run {
 
     void openFetionChat(const std::string& text) {
         if (fetionChat) desktop.destroyWindow(fetionChat);
-        renamed = false;
+        renamed = replaced = false;
         const char* form = "WindowsForms10.Window.8.app.0.378734a";
         const char* edit = "WindowsForms10.RICHEDIT50W.app.0.378734a";
         fetionChat =
@@ -122,13 +122,15 @@ struct Run {
         desktop.setText(history, text);
     }
 
-    // Whether the last tick read the box up to text, with the accounts it was first
-    // read with.
+    // Whether the last tick read the box up to text entry by entry, with the accounts
+    // it was first read with. A box whose text was replaced is read by its length
+    // only: entries it held before may never have been read whole.
     bool readUpTo(const std::string& text) const {
-        return !renamed && model.fetionChatWindow == fetionChat &&
+        return !renamed && !replaced && model.fetionChatWindow == fetionChat &&
                state.fetionWindowRead == fetionChat && state.fetionHistoryText == text;
     }
     bool renamed = false;
+    bool replaced = false;
 
     std::size_t tick() {
         ++model.scanPass;
@@ -169,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 run.tick();
                 break;
             case 'r':
+                if (!arg.starts_with(now)) run.replaced = true;
                 run.desktop.setText(run.history, arg);
                 run.tick();
                 break;
