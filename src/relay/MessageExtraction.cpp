@@ -37,6 +37,43 @@ bool cameWhileOpen(const ChatMessage& m, const ChatRecord& r, TimePoint now, pla
     return ClockWithin(ClockSeconds(m.sentAt), ClockAt(host, from), ClockAt(host, now + grace));
 }
 
+// Of a page's messages (newest first) that no longer holds the last one taken up,
+// those that came after it: a later clock, or its clock second and not among those
+// taken with that second. The page shows what it holds of that second first, so
+// those taken are passed over in their order until one was not taken; from there on
+// all are new (a second holds many messages, the same text too).
+std::vector<PageMessage> afterTheAnchor(std::vector<PageMessage> fresh, const ChatRecord& r,
+                                        std::optional<int> to) {
+    const auto anchorClock = ClockSeconds(r.lastMessage.sentAt);
+    std::vector<winaccess::ChatMessage> taken = r.lastSecond;
+    if (taken.empty()) taken.push_back(r.lastMessage);
+    std::size_t next = 0;
+    bool newSeen = false;
+    std::vector<PageMessage> out;
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+        const auto clock = ClockSeconds(it->message.sentAt);
+        if (anchorClock && clock == anchorClock) {
+            if (!newSeen) {
+                const auto seen = std::find_if(taken.begin() + static_cast<std::ptrdiff_t>(next),
+                                               taken.end(), [&](const ChatMessage& t) {
+                                                   return t.sender == it->message.sender &&
+                                                          t.msgText == it->message.msgText;
+                                               });
+                if (seen != taken.end()) {
+                    next = static_cast<std::size_t>(seen - taken.begin()) + 1;
+                    continue;
+                }
+            }
+        } else if (!ClockAfter(clock, anchorClock, to)) {
+            continue;
+        }
+        newSeen = true;
+        out.push_back(std::move(*it));
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
 // The messages after the one last taken up, newest first, starting from the newest
 // (already read). With a usable anchor: back to it, or, when the page no longer holds
 // it (shown anew, with new ids and only part of the conversation), those whose clock
@@ -51,12 +88,8 @@ std::vector<PageMessage> sinceLastSeen(RelayContext& ctx, PageMessage newest, co
     if (ctx.state.anchorUsable(r, now)) {
         CatchUp c = CollectBackTo(std::move(newest), r.lastMessage, true, host, lastElement);
         if (c.anchorFound) return std::move(c.fresh);
-        const auto anchorClock = ClockSeconds(r.lastMessage.sentAt);
-        const auto nowClock = ClockAt(host, now + std::chrono::seconds{kHistoryGraceSeconds});
-        std::erase_if(c.fresh, [&](const PageMessage& p) {
-            return !ClockAfter(ClockSeconds(p.message.sentAt), anchorClock, nowClock);
-        });
-        return std::move(c.fresh);
+        return afterTheAnchor(std::move(c.fresh), r,
+                              ClockAt(host, now + std::chrono::seconds{kHistoryGraceSeconds}));
     }
     if (r.newestOnly) return {std::move(newest)};
     CatchUp c = CollectBackTo(std::move(newest), ChatMessage{}, true, host, nullptr);

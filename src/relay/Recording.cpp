@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/ClockValues.h"
+#include "relay/MessageExtraction.h"
+#include "relay/PageReading.h"
 #include "store/SqliteFile.h"
 
 namespace pelmo::relay {
@@ -49,10 +51,20 @@ store::JournalNumber NumberRow(RelayContext& ctx, const ChatRecord& r) {
 void TakeAnchor(RelayContext& ctx, ChatRecord& r, const winaccess::ChatMessage& m,
                 store::JournalChange& change) {
     const TimePoint now = ctx.host.now();
+    const auto clock = ClockSeconds(m.sentAt);
+    if (!clock || clock != ClockSeconds(r.lastMessage.sentAt)) {
+        r.lastSecond.clear();
+    } else if (r.lastSecond.empty()) {
+        r.lastSecond.push_back(r.lastMessage);  // known from the journal alone
+    }
+    if (!r.lastSecond.empty() && SameMessage(m, r.lastSecond.back())) {
+        r.lastSecond.pop_back();  // the same one, taken again
+    }
+    r.lastSecond.push_back(m);
     r.lastMessage = m;
     r.lastTakenAt = now;
     Anchor& anchor = ctx.state.anchors[r.customerName];
-    anchor = {m, now};
+    anchor = {m, now, r.lastSecond};
     change.anchors[r.customerName] = AnchorRow(r.customerName, anchor);
 }
 

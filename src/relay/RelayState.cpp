@@ -21,6 +21,7 @@ ChatRecord& RelayState::chatFor(const winaccess::ChatWindow& window, TimePoint n
         if (a != anchors.end()) {
             r.lastMessage = a->second.message;
             r.lastTakenAt = a->second.takenAt;
+            r.lastSecond = a->second.lastSecond;
         }
     }
     if (r.firstSeen == TimePoint{}) r.firstSeen = now;
@@ -92,6 +93,12 @@ bool RelayState::takeFetionEntry(const std::string& entry) {
         fetionEntriesOrder.erase(fetionEntriesOrder.begin());
     }
     return true;
+}
+
+bool RelayState::fetionEntryTaken(std::string_view entry) const {
+    if (fetionEntriesTaken.contains(std::string(entry))) return true;
+    return std::any_of(fetionEntriesOrder.begin(), fetionEntriesOrder.end(),
+                       [entry](const std::string& taken) { return entry.starts_with(taken); });
 }
 
 bool RelayState::firstTime(std::string_view cause, std::int32_t chat) {

@@ -59,6 +59,9 @@ struct ChatRecord {
     // journal, before), and when; empty until one was.
     winaccess::ChatMessage lastMessage;
     TimePoint lastTakenAt{};
+    // The messages taken up with the last one's clock second, oldest first (it last):
+    // a page that no longer holds it tells by them what of that second it has seen.
+    std::vector<winaccess::ChatMessage> lastSecond;
     // Open when monitoring started, and nothing known of it: its first read takes the
     // newest message only.
     bool newestOnly = false;
@@ -95,6 +98,8 @@ struct ChatRecord {
 struct Anchor {
     winaccess::ChatMessage message;
     TimePoint takenAt{};
+    // As ChatRecord::lastSecond; not journaled (after a restart the message alone).
+    std::vector<winaccess::ChatMessage> lastSecond;
 };
 
 // What the relay keeps for one open SMS window.
@@ -217,6 +222,9 @@ struct RelayState {
     // Remembers an entry taken up (the oldest are forgotten); false when it was already.
     // Only a window found anew is checked against them: the same text can come twice.
     bool takeFetionEntry(const std::string& entry);
+    // Whether an entry was taken up, whole or as its start (read while the rest of it
+    // had not come yet).
+    bool fetionEntryTaken(std::string_view entry) const;
 
     // Answers to the owner waiting for the next forwarding step, oldest first.
     std::vector<OwnerAnswer> ownerAnswers;

@@ -92,6 +92,19 @@ void RefuseUnnumberedReply(RelayContext& ctx, std::string_view text, ReplyChanne
     AnswerRefusedReply(ctx, from, "没有会话编号，请按\"编号#内容\"回复", text);
 }
 
+void RefuseUndatedReply(RelayContext& ctx, const Reply& reply, std::string_view when,
+                        ReplyChannel from, store::JournalChange change) {
+    ctx.watch.showStatus("手机回复(" + std::string(when) + ")来得太早，无法确认(" +
+                         reply.numberText + ")号会话仍是当时的客户，回复未送出：" + reply.text);
+    AnswerRefusedReply(ctx, from, "回复时间太早，无法确认" + reply.numberText + "号会话",
+                       reply.text);
+    store::JournalReply row = replyRow(ctx, reply, from, std::string());
+    row.state = store::ReplyState::Dropped;
+    row.note = "回复时间太早，无法确认会话";
+    change.replies[row.id] = std::move(row);
+    Commit(ctx, std::move(change));
+}
+
 void DeliverReply(RelayContext& ctx, const Reply& reply, ReplyChannel from,
                   store::JournalChange change) {
     auto& model = ctx.watch.model;

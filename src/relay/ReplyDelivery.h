@@ -29,4 +29,10 @@ void TypeReply(RelayContext& ctx, winaccess::ChatWindow& chat, store::JournalRep
 // an answer to the owner.
 void RefuseUnnumberedReply(RelayContext& ctx, std::string_view text, ReplyChannel from);
 
+// A reply found written at `when`, too long ago to know that its number still names
+// the chat it was meant for (numbers belong to a day, and the time carries no date):
+// not typed; a status line, its row with the reason (in change) and an answer.
+void RefuseUndatedReply(RelayContext& ctx, const Reply& reply, std::string_view when,
+                        ReplyChannel from, store::JournalChange change);
+
 }  // namespace pelmo::relay

@@ -1,6 +1,7 @@
 #include "relay/ReplyIntake.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -164,18 +165,25 @@ void keepFetionPlace(RelayContext& ctx, const std::string& entry, store::Journal
     change.meta["fetionLastEntry"] = entry;
 }
 
+// The clock on an entry's header line.
+std::optional<int> entryClock(const FetionEntry& entry) {
+    return ClockSeconds(text::trim(entry.header.substr(0, entry.header.find('\r'))));
+}
+
 // An entry appended to the history, or (shownAgain) one a window found anew shows.
 void takeUpFetionEntry(RelayContext& ctx, const std::string& entryText, bool shownAgain = false) {
     store::JournalChange change;
     keepFetionPlace(ctx, entryText, change);
     auto entry = CutFetionEntry(entryText);
     // A reopened window may show entries taken up from the window before.
-    if (!entry || (!ctx.state.takeFetionEntry(entryText) && shownAgain)) {
+    if (!entry || (shownAgain && ctx.state.fetionEntryTaken(entryText))) {
         Commit(ctx, std::move(change));
         return;
     }
+    ctx.state.takeFetionEntry(entryText);
     change.fetionEntries[entryText] = JournalTimeOf(ctx.host.now());
-    if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote)) {
+    if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote,
+                             ctx.watch.settings.fetionlocal)) {
         Commit(ctx, std::move(change));
         return;
     }
@@ -188,16 +196,70 @@ void takeUpFetionEntry(RelayContext& ctx, const std::string& entryText, bool sho
 }
 
 // An entry of a window's first history within ten minutes of now by its header's
-// clock (an entry without a readable clock is not taken: it may be old).
-bool recentFetionEntry(RelayContext& ctx, const std::string& entryText) {
-    auto entry = CutFetionEntry(entryText);
-    if (!entry) return false;
-    auto clock = ClockSeconds(text::trim(entry->header.substr(0, entry->header.find('\r'))));
-    auto now = ClockSeconds(ctx.host.generalDateTime(ctx.host.now()));
+// clock (an entry without a readable clock is not: it may be old).
+bool recentFetionEntry(RelayContext& ctx, const FetionEntry& entry) {
+    auto clock = entryClock(entry);
+    auto now = ClockAt(ctx.host, ctx.host.now());
     if (!clock || !now) return false;
     constexpr int kDay = 24 * 60 * 60;
     const int apart = ((*now - *clock) % kDay + kDay) % kDay;
     return apart <= kFetionHistoryGrace || apart >= kDay - kFetionHistoryGrace;
+}
+
+// The date part of the host's general date and time.
+std::string dayOf(RelayContext& ctx, TimePoint t) {
+    std::string s = ctx.host.generalDateTime(t);
+    const auto space = s.rfind(' ');
+    return space == std::string::npos ? std::string() : s.substr(0, space);
+}
+
+// Whether an entry's clock lies today from when the program was last known to run (or
+// started) to now: its number names a chat of today's. Before midnight the numbers
+// were another day's, and an entry without a clock tells nothing.
+bool entrySinceStart(RelayContext& ctx, const FetionEntry& entry) {
+    const TimePoint now = ctx.host.now();
+    const TimePoint since = ctx.state.historiesSince;
+    const auto clock = entryClock(entry);
+    const auto nowClock = ClockAt(ctx.host, now);
+    if (!clock || !nowClock || since == TimePoint{} || since > now) return false;
+    if (now - since >= kAnchorFresh) return false;
+    const auto sinceClock = dayOf(ctx, since) == dayOf(ctx, now) ? ClockAt(ctx.host, since) : 0;
+    if (!sinceClock) return false;
+    return *sinceClock <= *clock && *clock <= *nowClock + kClockSlack;
+}
+
+// An entry a window found anew shows, not known where the history was left: one taken
+// before is not taken again; one of the phone's written lately is taken up; an older
+// one of the phone's may be of another day, when its number named another chat: it is
+// refused, once, never dropped unsaid. Other entries older than that are history.
+void takeUpShownFetionEntry(RelayContext& ctx, const std::string& entryText) {
+    auto entry = CutFetionEntry(entryText);
+    if (!entry) return;
+    if (recentFetionEntry(ctx, *entry) || entrySinceStart(ctx, *entry)) {
+        takeUpFetionEntry(ctx, entryText, true);
+        return;
+    }
+    if (!IsOwnerFetionHeader(entry->header, ctx.watch.settings.fetionremote,
+                             ctx.watch.settings.fetionlocal) ||
+        ctx.state.fetionEntryTaken(entryText)) {
+        return;
+    }
+    ctx.state.takeFetionEntry(entryText);
+    store::JournalChange change;
+    change.fetionEntries[entryText] = JournalTimeOf(ctx.host.now());
+    if (auto reply = ParseFetionReply(entry->body)) {
+        std::string when = "时间不明";
+        if (const auto clock = entryClock(*entry)) {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", *clock / 3600, *clock / 60 % 60,
+                          *clock % 60);
+            when = buffer;
+        }
+        RefuseUndatedReply(ctx, *reply, when, ReplyChannel::Fetion, std::move(change));
+    } else {
+        Commit(ctx, std::move(change));
+        RefuseUnnumberedReply(ctx, entry->body, ReplyChannel::Fetion);
+    }
 }
 
 // ReadSmsReplies with the count of the page taken at this tick, if one was.
@@ -293,9 +355,7 @@ void ReadFetionReplies(RelayContext& ctx) {
                 takeUpFetionEntry(ctx, entries[i]);
             }
         } else if (anchored || !ctx.startupPass) {
-            for (const std::string& entry : entries) {
-                if (recentFetionEntry(ctx, entry)) takeUpFetionEntry(ctx, entry, true);
-            }
+            for (const std::string& entry : entries) takeUpShownFetionEntry(ctx, entry);
         }
         if (!entries.empty() && state.fetionLastEntry != entries.back()) {
             store::JournalChange change;

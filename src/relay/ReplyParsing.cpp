@@ -73,21 +73,55 @@ std::string_view UnbracketedTime(std::string_view when) {
 
 namespace {
 
-// The rest of an entry header after the account: a date and/or a time holding at
-// least one "h:mm", and nothing else (brackets around it allowed).
-bool isEntryTime(std::string_view when) {
-    when = UnbracketedTime(when);
-    if (when.empty() || when.front() == ' ') return false;
+// A clock word, "h:mm" or "hh:mm:ss": digits and colons holding one "h:mm".
+bool isClockWord(std::string_view w) {
     bool clock = false;
-    for (std::size_t i = 0; i < when.size(); ++i) {
-        char c = when[i];
-        bool allowed = isDigit(c) || c == ':' || c == '-' || c == '/' || c == '.' || c == ' ';
-        if (!allowed) return false;
-        // h:mm or hh:mm
-        if (c == ':' && i > 0 && isDigit(when[i - 1]) && i + 2 < when.size() &&
-            isDigit(when[i + 1]) && isDigit(when[i + 2])) {
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const char c = w[i];
+        if (!isDigit(c) && c != ':') return false;
+        if (c == ':' && i > 0 && isDigit(w[i - 1]) && i + 2 < w.size() && isDigit(w[i + 1]) &&
+            isDigit(w[i + 2])) {
             clock = true;
         }
+    }
+    return clock;
+}
+
+// A date word, "2010-05-01", "5/1", "2010.5.1": digits parted by at least one
+// separator, a digit at each end.
+bool isDateWord(std::string_view w) {
+    if (w.empty() || !isDigit(w.front()) || !isDigit(w.back())) return false;
+    bool separated = false;
+    for (char c : w) {
+        if (c == '-' || c == '/' || c == '.') {
+            separated = true;
+        } else if (!isDigit(c)) {
+            return false;
+        }
+    }
+    return separated;
+}
+
+// The rest of an entry header after the account: dates and clocks, one space apart,
+// with at least one clock, and nothing else (brackets around it allowed). A bare
+// number is no date: "abc 1 14:03" is the account "abc 1"'s header, not "abc"'s.
+bool isEntryTime(std::string_view when) {
+    when = UnbracketedTime(when);
+    while (when.ends_with(' ')) when.remove_suffix(1);
+    if (when.empty()) return false;
+    bool clock = false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t space = when.find(' ', start);
+        const std::string_view word = when.substr(
+            start, space == std::string_view::npos ? std::string_view::npos : space - start);
+        if (isClockWord(word)) {
+            clock = true;
+        } else if (!isDateWord(word)) {
+            return false;  // an empty word too: a leading or doubled space
+        }
+        if (space == std::string_view::npos) break;
+        start = space + 1;
     }
     return clock;
 }
@@ -171,12 +205,18 @@ std::optional<FetionEntry> CutFetionEntry(std::string_view entry) {
     return out;
 }
 
-bool IsOwnerFetionHeader(std::string_view header, std::string_view fetionremote) {
+bool IsOwnerFetionHeader(std::string_view header, std::string_view fetionremote,
+                         std::string_view fetionlocal) {
     // The whole account and then the time: a prefix alone would take the local
     // account's own entries for the phone's when one account name starts with the other.
     if (header.ends_with("\r\n")) header.remove_suffix(2);
-    const std::string account(fetionremote);
-    return IsFetionHeaderLine(header, std::span<const std::string>(&account, 1));
+    const std::string remote(text::trim(fetionremote));
+    const std::string local(text::trim(fetionlocal));
+    if (remote.empty() || text::equalsNoCase(remote, local)) return false;
+    if (!IsFetionHeaderLine(header, std::span<const std::string>(&remote, 1))) return false;
+    // The longer account that fits wrote it.
+    return local.size() <= remote.size() ||
+           !IsFetionHeaderLine(header, std::span<const std::string>(&local, 1));
 }
 
 }  // namespace pelmo::relay

@@ -62,7 +62,10 @@ std::optional<FetionEntry> CutFetionEntry(std::string_view entry);
 
 // Whether a Fetion entry header (its CR LF allowed) was written by the phone's
 // account: the whole account in any letter case, one space and the entry's time, as
-// IsFetionHeaderLine judges it. An empty account is nobody.
-bool IsOwnerFetionHeader(std::string_view header, std::string_view fetionremote);
+// IsFetionHeaderLine judges it, and not a header of the local account that reads so
+// ("abc 1 14:03" is the local "abc 1"'s, not the phone "abc"'s). An empty phone
+// account, or one equal to the local account, is nobody.
+bool IsOwnerFetionHeader(std::string_view header, std::string_view fetionremote,
+                         std::string_view fetionlocal);
 
 }  // namespace pelmo::relay

@@ -73,7 +73,7 @@ Resumed Resume(RelayContext& ctx, const store::JournalContents& c, bool existed)
     }
     for (const store::JournalAnchor& a : c.anchors) {
         winaccess::ChatMessage m{a.sender, a.sentAt, a.text, a.msgId};
-        state.anchors[a.customer] = {std::move(m), TimeOfJournal(a.takenAt)};
+        state.anchors[a.customer] = {std::move(m), TimeOfJournal(a.takenAt), {}};
     }
     for (const store::JournalNumber& n : c.numbers) {
         model.givenNumbers[n.number] = n.customer;

@@ -16,6 +16,11 @@ std::optional<std::string> checkAccountForm(const AccountForm& form) {
         case store::Channel::Fetion:
             if (form.fetionlocal.empty()) return "飞信本地账号不能为空！";
             if (form.fetionremote.empty()) return "飞信移动账号不能为空！";
+            // One account for both would make our own forwards pass for replies.
+            if (platform::text::equalsNoCase(platform::text::trim(form.fetionlocal),
+                                             platform::text::trim(form.fetionremote))) {
+                return "飞信本地账号与移动账号不能相同！";
+            }
             break;
         default:
             if (form.qqlocal.empty()) return "QQ本地账号不能为空！";

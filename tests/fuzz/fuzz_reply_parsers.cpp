@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         joined += entry;
         if (auto cut = CutFetionEntry(entry)) {
             check(cut->header.size() + cut->body.size() <= entry.size());
-            (void)IsOwnerFetionHeader(cut->header, "13800000000");
+            (void)IsOwnerFetionHeader(cut->header, "13800000000", "13800000000 1");
             (void)ParseFetionReply(cut->body);
         }
     }

@@ -184,6 +184,22 @@ TEST_F(RestartTest, CustomersWhoseTitlesReadAlikeKeepTheirNumbersAcrossARestart)
     EXPECT_THAT(texts("phone"), Contains("Pelmo：回复未送出（0号会话已关闭）：for kim"));
 }
 
+TEST_F(RestartTest, AFetionReplyThatOpenedANewWindowDuringALongStopIsTypedOnce) {
+    // The owner's chat is closed as Pelmo is killed; a quarter of an hour later his
+    // reply opens a new window, and Pelmo starts eleven minutes after that.
+    playWith(1, R"({"at":6000,"do":"chat.say","customer":"buyer1","text":"a;"}
+{"at":30000,"do":"pelmo.kill"}
+{"at":31000,"do":"fetion.chat.close"}
+{"at":930000,"do":"phone.fetion","text":"0#sorry, late"}
+{"at":1590000,"do":"pelmo.launch"}
+{"at":1600000,"do":"pelmo.kill"}
+{"at":1601000,"do":"pelmo.launch"}
+{"at":1630000,"do":"end"}
+)");
+    EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;"));
+    EXPECT_THAT(sent(), ElementsAre("buyer1:sorry, late"));
+}
+
 TEST_F(RestartTest, WithNoJournalYetOldHistoryRepliesAreNotTyped) {
     // Yesterday's reply sits in the SMS history as Pelmo starts for the first time.
     play(setup(0) + R"({"at":0,"do":"chat.say","customer":"buyer1","text":"yesterday;"}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "PageMarkup.h"
 #include "RelayFixture.h"
@@ -113,9 +114,95 @@ TEST_F(ChatExtractionTest, ALastSeenMessageGoneFromThePageGivesWhatCameAfterItBy
                  messageMarkup("buyer1", "(14:02)", "z", "n3"));
     takeStatus();
     relayTick();
+    // x shares the clock of the one seen but is not it: it came after it too.
     EXPECT_THAT(takeStatus(),
-                ElementsAre("buyer1(2010-5-6 14:01)说:y", "buyer1(2010-5-6 14:02)说:z"));
-    EXPECT_EQ(record(0).pendingText, "seenyz");
+                ElementsAre("buyer1(2010-5-6 14:00)说:x", "buyer1(2010-5-6 14:01)说:y",
+                            "buyer1(2010-5-6 14:02)说:z"));
+    EXPECT_EQ(record(0).pendingText, "seenxyz");
+}
+
+// Messages of one clock second told apart by their text and order: a page that no
+// longer holds the last one taken (a chat closed and opened again within the second)
+// passes over those taken with that second, in their order, and gives the rest.
+struct SameSecondCase {
+    const char* what;
+    std::vector<std::vector<std::string>> before;  // sender, clock, text
+    std::vector<std::vector<std::string>> after;
+    std::string taken;  // the texts taken up from the second page
+};
+
+void PrintTo(const SameSecondCase& c, std::ostream* os) { *os << c.what; }
+
+class SameSecondTest : public ChatExtractionTest,
+                       public ::testing::WithParamInterface<SameSecondCase> {
+  protected:
+    std::string page(const std::vector<std::vector<std::string>>& messages, const char* ids) {
+        std::string out;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            out += messageMarkup(messages[i][0], "(" + messages[i][1] + ")", messages[i][2],
+                                 ids + std::to_string(i));
+        }
+        return out;
+    }
+};
+
+TEST_P(SameSecondTest, TakesWhatCameAfterTheLastOneTakenOnce) {
+    showChatPage(page(GetParam().before, "m"));
+    relayTick();
+    const std::string pending = record(0).pendingText;
+    for (int read = 0; read < 2; ++read) {  // read again: nothing replays
+        showChatPage(page(GetParam().after, "n"));
+        relayTick();
+    }
+    EXPECT_EQ(record(0).pendingText, pending + GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameSecondTest,
+    ::testing::Values(SameSecondCase{"a new text in the second",
+                                     {{"buyer1", "14:00:05", "a"}},
+                                     {{"buyer1", "14:00:05", "b"}},
+                                     "b"},
+                      SameSecondCase{"the same page reloaded",
+                                     {{"buyer1", "14:00:05", "a"}},
+                                     {{"buyer1", "14:00:05", "a"}},
+                                     ""},
+                      SameSecondCase{"the second's earlier ones shown again",
+                                     {{"buyer1", "14:00:05", "x"}, {"buyer1", "14:00:05", "y"}},
+                                     {{"buyer1", "14:00:05", "x"}, {"buyer1", "14:00:05", "z"}},
+                                     "z"},
+                      SameSecondCase{"a text taken before, written again after a new one",
+                                     {{"buyer1", "14:00:05", "x"}, {"buyer1", "14:00:05", "y"}},
+                                     {{"buyer1", "14:00:05", "z"}, {"buyer1", "14:00:05", "x"}},
+                                     "zx"},
+                      SameSecondCase{"the shop's own line of the second is no customer's",
+                                     {{"buyer1", "14:00:05", "x"}, {"shop1", "14:00:05", "ok"}},
+                                     {{"buyer1", "14:00:05", "x"}, {"buyer1", "14:00:05", "ok"}},
+                                     "ok"},
+                      SameSecondCase{"older clocks stay history, later ones come",
+                                     {{"buyer1", "14:00:04", "a"}, {"buyer1", "14:00:05", "b"}},
+                                     {{"buyer1", "14:00:03", "o"},
+                                      {"buyer1", "14:00:05", "c"},
+                                      {"buyer1", "14:00:06", "d"}},
+                                     "cd"}));
+
+// The customer writes on as the owner closes the chat: the window opens again with
+// the new message within the clock second of the last one read.
+TEST_F(ChatExtractionTest, AChatReopenedWithinTheSecondGivesItsNewMessage) {
+    desktop.advance(500ms);  // to the start of a second
+    client.customerSays("buyer1", "first");
+    relayTick();
+    client.closeChat("buyer1");
+    client.customerSays("buyer1", "second");
+    watchPass();
+    relayTick();
+    relayTick();
+    std::vector<std::string> lines = takeStatus();
+    std::erase_if(lines, [](const std::string& l) { return l.find(")说:") == std::string::npos; });
+    ASSERT_EQ(lines.size(), 2u);
+    // Both within one clock second, or this shows nothing.
+    ASSERT_EQ(lines[0].substr(0, lines[0].find(')')), lines[1].substr(0, lines[1].find(')')));
+    EXPECT_EQ(record(0).pendingText, "firstsecond");
 }
 
 // Shown anew with the same messages under new ids, the page lines up by sender,

@@ -389,6 +389,43 @@ TEST_F(ReplyIntakeTest, WhatAFetionWindowShowsAsMonitoringStartsIsNotDelivered) 
     EXPECT_THAT(chatSent(), ElementsAre("buyer1:after"));
 }
 
+TEST_F(ReplyIntakeTest, AFetionWindowFoundAnewTypesWhatCameSinceTheStartAndRefusesOlderOnce) {
+    // Pelmo started half an hour ago (or was last known to run then); the owner's
+    // chat is reopened showing entries from before and after.
+    state.historiesSince = host.now() - 30min;
+    const auto header = [this](const std::string& account, std::chrono::minutes ago) {
+        const std::string at = host.generalDateTime(host.now() - ago);
+        return account + " " + at.substr(at.rfind(' ') + 1) + "\r\n";
+    };
+    const std::string shown = header(test::kFetionPhone, 40min) + "1#too old\r\n" +
+                              header(test::kFetionPhone, 40min) + "no number, old\r\n" +
+                              header("pelmo-local", 40min) + "(回复1#内容)buyer1:x\r\n" +
+                              header(test::kFetionPhone, 20min) + "2#meanwhile\r\n" +
+                              header(test::kFetionPhone, 0min) + "3#now\r\n";
+    const auto reopenShowing = [&] {
+        fetion.closeChat();
+        fetion.openChat();
+        desktop.setText(fetion.historyBox(), shown);
+        watchPass();
+    };
+    reopenShowing();
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer2:meanwhile", "buyer3:now"));
+    const auto lines = takeStatus();
+    const std::string old = header("", 40min).substr(1, 8);
+    EXPECT_THAT(lines, ::testing::Contains(
+                           "手机回复(" + old +
+                           ")来得太早，无法确认(1)号会话仍是当时的客户，回复未送出：too old"));
+    const auto answers = answersBy(sim::Channel::Fetion);
+    EXPECT_THAT(
+        answers,
+        ElementsAre("Pelmo：回复未送出（回复时间太早，无法确认1号会话）：too old",
+                    "Pelmo：回复未送出（没有会话编号，请按\"编号#内容\"回复）：no number, old"));
+    // Shown once more by another window: nothing is typed or answered again.
+    reopenShowing();
+    EXPECT_THAT(tickAndCollect(), ElementsAre("buyer2:meanwhile", "buyer3:now"));
+    EXPECT_EQ(answersBy(sim::Channel::Fetion), answers);
+}
+
 TEST_F(ReplyIntakeTest, AClearedFetionHistoryIsReadAgainOnlyPastTheRememberedLength) {
     phone.replyByFetion("0#one");
     tickAndCollect();

@@ -93,15 +93,34 @@ TEST(OwnerRecognitionTest, OnlyTheOwnersNumberIsTheOwner) {
 }
 
 TEST(OwnerRecognitionTest, FetionHeaderIsTheWholeAccountThenTheTime) {
-    EXPECT_TRUE(IsOwnerFetionHeader("phoneacct 14:03:22\r\n", "PhoneAcct"));
-    EXPECT_TRUE(IsOwnerFetionHeader("Shop (2010-05-01 14:03:22)\r\n", "shop"));
-    EXPECT_FALSE(IsOwnerFetionHeader("phoneacct2 14:03:22\r\n", "phoneacct"));
-    EXPECT_FALSE(IsOwnerFetionHeader("local 14:03:22\r\n", "phoneacct"));
-    // The local account "Shop PC" starts with the phone's "Shop": its entries are ours.
-    EXPECT_FALSE(IsOwnerFetionHeader("Shop PC 14:03:22\r\n", "Shop"));
-    EXPECT_FALSE(IsOwnerFetionHeader("Shop 2#refund\r\n", "Shop"));
-    EXPECT_FALSE(IsOwnerFetionHeader("Shop 14:03:22\r\n", ""));
-    EXPECT_FALSE(IsOwnerFetionHeader(" 14:03:22\r\n", ""));
+    struct Case {
+        const char* header;
+        const char* remote;
+        const char* local;
+        bool owner;
+    } cases[] = {
+        {"phoneacct 14:03:22\r\n", "PhoneAcct", "me", true},
+        {"Shop (2010-05-01 14:03:22)\r\n", "shop", "me", true},
+        {"Shop 2010/5/1 14:03\r\n", "shop", "", true},
+        {"phoneacct2 14:03:22\r\n", "phoneacct", "me", false},
+        {"local 14:03:22\r\n", "phoneacct", "local", false},
+        // The local account "Shop PC" starts with the phone's "Shop": its entries are ours.
+        {"Shop PC 14:03:22\r\n", "Shop", "Shop PC", false},
+        // A bare number is no date: "abc 1" is an account of its own, known or not.
+        {"abc 1 14:03:22\r\n", "abc", "abc 1", false},
+        {"abc 1 14:03:22\r\n", "abc", "", false},
+        {"abc 2010-5-1 14:03:22\r\n", "abc", "abc 2010-5-1", false},
+        {"Shop 2#refund\r\n", "Shop", "me", false},
+        {"Shop 14:03:22\r\n", "", "me", false},
+        {" 14:03:22\r\n", "", "", false},
+        // One account for both: nobody can be told for the phone.
+        {"Shop 14:03:22\r\n", "Shop", "shop", false},
+        {"Shop  14:03:22\r\n", "Shop", "me", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsOwnerFetionHeader(c.header, c.remote, c.local), c.owner)
+            << c.header << " / " << c.remote << " / " << c.local;
+    }
 }
 
 struct SplitCase {
