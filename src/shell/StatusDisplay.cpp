@@ -1,8 +1,9 @@
 #include "shell/StatusDisplay.h"
 
-#include <fstream>
 #include <string>
 #include <system_error>
+
+#include "platform/FileBytes.h"
 
 namespace pelmo::shell {
 namespace {
@@ -32,14 +33,11 @@ void StatusDisplay::appendLog(std::string_view text) {
     // A fresh install has no log folder yet.
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (!out) return;
     std::string line = host_.generalDateTime(host_.now());
     line += ' ';
     line += text;
     line += "\r\n";
-    const std::string bytes = host_.fileText(line);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    platform::appendFileBytes(file, host_.fileText(line));
 }
 
 std::optional<std::string> StatusDisplay::deleteLog() {
