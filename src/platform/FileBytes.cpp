@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace pelmo::platform {
 namespace {
@@ -13,18 +14,26 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Paths are wide on Windows: the narrow fopen would take them in the ANSI code page.
-FilePtr openFile(const std::filesystem::path& file, bool append) {
+FilePtr openFile(const std::filesystem::path& file, const char* mode) {
 #ifdef _WIN32
-    return FilePtr(_wfopen(file.c_str(), append ? L"ab" : L"rb"));
+    const std::wstring wide(mode, mode + std::char_traits<char>::length(mode));
+    return FilePtr(_wfopen(file.c_str(), wide.c_str()));
 #else
-    return FilePtr(std::fopen(file.c_str(), append ? "ab" : "rb"));
+    return FilePtr(std::fopen(file.c_str(), mode));
 #endif
+}
+
+bool putBytes(const std::filesystem::path& file, const char* mode, std::string_view bytes) {
+    FilePtr out = openFile(file, mode);
+    if (!out) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+    return std::fclose(out.release()) == 0 && written;
 }
 
 }  // namespace
 
 std::optional<std::string> readFileBytes(const std::filesystem::path& file, std::size_t limit) {
-    FilePtr in = openFile(file, false);
+    FilePtr in = openFile(file, "rb");
     if (!in) return std::nullopt;
     std::string bytes;
     char chunk[16384];
@@ -38,11 +47,12 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& file, std:
     return bytes;
 }
 
+bool writeFileBytes(const std::filesystem::path& file, std::string_view bytes) {
+    return putBytes(file, "wb", bytes);
+}
+
 bool appendFileBytes(const std::filesystem::path& file, std::string_view bytes) {
-    FilePtr out = openFile(file, true);
-    if (!out) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
-    return std::fclose(out.release()) == 0 && written;
+    return putBytes(file, "ab", bytes);
 }
 
 }  // namespace pelmo::platform

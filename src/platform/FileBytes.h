@@ -16,6 +16,10 @@ namespace pelmo::platform {
 std::optional<std::string> readFileBytes(const std::filesystem::path& file,
                                          std::size_t limit = std::string::npos);
 
+// Writes the file anew with the bytes; false when it cannot be opened or not
+// everything was written.
+bool writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
+
 // Appends the bytes to the file, creating it when missing; false when it cannot be
 // opened or not everything was written.
 bool appendFileBytes(const std::filesystem::path& file, std::string_view bytes);

@@ -25,6 +25,9 @@ TEST(FileBytesTest, AppendsCreatesAndReadsBackEveryByte) {
     const std::string big(40000, 'x');
     ASSERT_TRUE(appendFileBytes(file, big));
     EXPECT_EQ(readFileBytes(file)->size(), first.size() + 4 + big.size());
+
+    ASSERT_TRUE(writeFileBytes(file, "anew"));
+    EXPECT_EQ(readFileBytes(file), "anew");
 }
 
 TEST(FileBytesTest, MissingFileOrFolderReadsAsNothingAndRefusesAppends) {
