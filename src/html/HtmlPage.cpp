@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "html/HtmlNodeTree.h"
+#include "platform/FileBytes.h"
 
 namespace pelmo::html {
 
@@ -167,12 +166,9 @@ std::unique_ptr<HtmlPage> HtmlPage::fromString(std::string_view html) {
 }
 
 std::unique_ptr<HtmlPage> HtmlPage::fromFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return nullptr;
-    return fromString(content.str());
+    const auto content = platform::readFileBytes(file);
+    if (!content) return nullptr;
+    return fromString(*content);
 }
 
 bool HtmlPage::appendFragment(std::string_view elementId, std::string_view html) {

@@ -1,8 +1,9 @@
 #include "shell/StatusDisplay.h"
 
-#include <fstream>
 #include <string>
 #include <system_error>
+
+#include "platform/FileBytes.h"
 
 namespace pelmo::shell {
 namespace {
@@ -47,9 +48,7 @@ void StatusDisplay::appendLog(std::string_view text) {
             std::filesystem::rename(file, old, ec);
         }
     }
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (!out) return;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    platform::appendFileBytes(file, bytes);
 }
 
 std::optional<std::string> StatusDisplay::deleteLog() {

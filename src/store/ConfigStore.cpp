@@ -1,6 +1,8 @@
 #include "store/ConfigStore.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -24,6 +26,13 @@ constexpr const char* kSelect =
 constexpr const char* kDelete =
     "DELETE FROM config WHERE propertyName = ?2 COLLATE NOCASE "
     "AND propertyType = ?1 COLLATE NOCASE AND entryName = 'global' COLLATE NOCASE";
+// The rows a write replaces, to tell whether it changes anything.
+constexpr const char* kCurrent =
+    "SELECT rowid, propertyType, propertyName, propertyValue FROM config "
+    "WHERE propertyName = ?2 COLLATE NOCASE AND propertyType = ?1 COLLATE NOCASE "
+    "AND entryName = 'global' COLLATE NOCASE LIMIT 2";
+constexpr const char* kUpdate =
+    "UPDATE config SET propertyValue = ?2 WHERE rowid = CAST(?1 AS INTEGER)";
 constexpr const char* kInsert =
     "INSERT INTO config(entryName, propertyType, propertyName, propertyValue) "
     "VALUES('global', ?1, ?2, ?3)";
@@ -108,6 +117,43 @@ struct ConfigStore::Connection {
             }
         }
         return statement;
+    }
+
+    // What writing the entry needs: nothing when its one row holds it already as
+    // written, a change of the value in place when only that differs (one page of
+    // the file), otherwise the rows replaced.
+    enum class Write { Nothing, Value, Row };
+    struct Need {
+        Write write = Write::Row;
+        std::string rowid;
+        std::optional<Error> error;
+    };
+    Need need(const ConfigEntry& e) {
+        Need result;
+        sqlite3_stmt* statement = prepare(kCurrent, {e.propertyType, e.propertyName});
+        if (!statement) {
+            result.error = lastError();
+            return result;
+        }
+        const auto column = [&](int i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            return text ? std::optional<std::string_view>(std::string_view(
+                              text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i))))
+                        : std::nullopt;
+        };
+        int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW && column(1) == e.propertyType && column(2) == e.propertyName) {
+            const bool same = column(3) == e.value;
+            result.rowid = std::to_string(sqlite3_column_int64(statement, 0));
+            rc = sqlite3_step(statement);
+            // A second row (written elsewhere) is folded into one by replacing them.
+            if (rc == SQLITE_DONE) result.write = same ? Write::Nothing : Write::Value;
+        } else if (rc == SQLITE_ROW) {
+            rc = SQLITE_DONE;
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) result.error = lastError();
+        sqlite3_reset(statement);
+        return result;
     }
 
     // Runs a statement to its end; the error when it fails.
@@ -232,8 +278,14 @@ StoreResult ConfigStore::WriteConfigs(const std::vector<ConfigEntry>& entries) {
         error = db_->run("BEGIN IMMEDIATE", {});
         for (std::size_t i = 0; !error && i < entries.size(); ++i) {
             const ConfigEntry& e = entries[i];
-            error = db_->run(kDelete, {e.propertyType, e.propertyName});
-            if (!error) error = db_->run(kInsert, {e.propertyType, e.propertyName, e.value});
+            Connection::Need need = db_->need(e);
+            if ((error = need.error)) break;
+            if (need.write == Connection::Write::Value) {
+                error = db_->run(kUpdate, {need.rowid, e.value});
+            } else if (need.write == Connection::Write::Row) {
+                error = db_->run(kDelete, {e.propertyType, e.propertyName});
+                if (!error) error = db_->run(kInsert, {e.propertyType, e.propertyName, e.value});
+            }
         }
         if (!error) error = db_->run("COMMIT", {});
     }

@@ -3,8 +3,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <system_error>
+
+#include "platform/FileBytes.h"
 
 namespace pelmo::store {
 
@@ -17,11 +18,9 @@ bool LooksLikeSqliteOrNew(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file, ec)) return true;
     if (!std::filesystem::is_regular_file(file, ec)) return true;  // let SQLite refuse it
     if (std::filesystem::file_size(file, ec) == 0 && !ec) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;  // unreadable: SQLite reports it
-    std::array<char, 16> header{};
-    in.read(header.data(), header.size());
-    return in.gcount() == 16 && std::memcmp(header.data(), kSqliteHeader, 16) == 0;
+    const auto header = platform::readFileBytes(file, sizeof kSqliteHeader);
+    if (!header) return true;  // unreadable: SQLite reports it
+    return header->size() == 16 && std::memcmp(header->data(), kSqliteHeader, 16) == 0;
 }
 
 bool IsUnreadableDatabase(int code) {

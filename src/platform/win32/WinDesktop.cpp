@@ -200,6 +200,7 @@ platform::HtmlDocumentPtr WinDesktop::htmlDocument(WindowHandle browserWindow) {
     }
     std::erase_if(kept_, [](const auto& entry) { return !IsWindow(toHwnd(entry.first)); });
     if (!answers(browserWindow)) return nullptr;
+    pageTypes_.load();
     ComRef<IDispatch> object = fetchPageObject(window);
     if (!object) return nullptr;
     if (filter_) object = filter_(std::move(object));

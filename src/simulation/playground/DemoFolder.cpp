@@ -4,6 +4,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/FileBytes.h"
+
 namespace pelmo::sim {
 
 DemoFolder::DemoFolder(const std::filesystem::path& skins) {
@@ -25,8 +27,23 @@ DemoFolder::DemoFolder(const std::filesystem::path& skins) {
         error_ = "cannot make a folder in " + temp.string() + (ec ? ": " + ec.message() : "");
         return;
     }
-    if (fs::is_directory(skins, ec))
-        fs::copy(skins, path_ / skins.filename(), fs::copy_options::recursive, ec);
+    if (fs::is_directory(skins, ec)) copyFolder(skins, path_ / skins.filename());
+}
+
+// The skins copied file by file: the library's copy goes through file streams on
+// Windows, and with them the locale machinery, into the program.
+void DemoFolder::copyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path target = to / fs::relative(it->path(), from, ec);
+        if (it->is_directory(ec)) {
+            fs::create_directories(target, ec);
+        } else if (const auto bytes = platform::readFileBytes(it->path())) {
+            platform::writeFileBytes(target, *bytes);
+        }
+    }
 }
 
 DemoFolder::~DemoFolder() {

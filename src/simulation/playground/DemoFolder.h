@@ -20,6 +20,7 @@ class DemoFolder {
     const std::string& error() const { return error_; }
 
   private:
+    static void copyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
     std::filesystem::path path_;
     std::string error_;
 };

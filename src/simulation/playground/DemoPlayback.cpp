@@ -43,8 +43,14 @@ DemoPlayback::DemoPlayback(SimWorld& world, Playground* playground, shell::Appli
       playground_(playground),
       interpreter_(world, runningProgram(app, playground, std::move(runClick))) {}
 
-std::optional<std::string> DemoPlayback::load(std::istream& in) {
-    scenario_ = parseScenario(in);
+std::optional<std::string> DemoPlayback::load(std::istream& in) { return take(parseScenario(in)); }
+
+std::optional<std::string> DemoPlayback::load(std::string_view text) {
+    return take(parseScenario(text));
+}
+
+std::optional<std::string> DemoPlayback::take(Scenario scenario) {
+    scenario_ = std::move(scenario);
     next_ = 0;
     if (scenario_.error) {
         const std::string why =

@@ -6,6 +6,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "simulation/world/Scenario.h"
 #include "simulation/world/ScenarioInterpreter.h"
@@ -33,6 +34,7 @@ class DemoPlayback {
 
     // Reads the scenario; the reason (with its line) when it is not one.
     std::optional<std::string> load(std::istream& in);
+    std::optional<std::string> load(std::string_view text);
     // Starts from time 0: the scenario logs the programs in, not the settings.
     void start();
     // Does every event due by `elapsed` since start(). The time until the next
@@ -47,6 +49,7 @@ class DemoPlayback {
     void perform(const ScenarioEvent& event);
 
   private:
+    std::optional<std::string> take(Scenario scenario);
     void showSwitches();
 
     SimWorld& world_;

@@ -2,11 +2,10 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
+#include "platform/FileBytes.h"
 #include "platform/win32/AnsiText.h"
 #include "shell/Application.h"
 #include "simulation/playground/DemoFolder.h"
@@ -31,14 +30,9 @@ namespace {
 // or nullopt with the reason in `why`.
 std::optional<std::string> scenarioText(const std::string& file, std::string& why) {
     if (!file.empty()) {
-        std::ifstream in(std::filesystem::path(win32::wideFromUtf8(file)), std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        if (!in || in.bad()) {
-            why = "cannot read " + file;
-            return std::nullopt;
-        }
-        return text.str();
+        auto text = platform::readFileBytes(std::filesystem::path(win32::wideFromUtf8(file)));
+        if (!text) why = "cannot read " + file;
+        return text;
     }
     HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(kDemoScenarioResource),
                                 MAKEINTRESOURCEW(10));  // RT_RCDATA
@@ -116,8 +110,7 @@ int runSimulated(platform::Host& machine, const SimulateOptions& options) {
             });
         std::string why;
         if (const auto text = scenarioText(options.scenarioFile, why)) {
-            std::istringstream in(*text);
-            if (const auto problem = demo->load(in)) why = *problem;
+            if (const auto problem = demo->load(*text)) why = *problem;
         }
         if (why.empty()) {
             playableWindow.playDemo(*demo);

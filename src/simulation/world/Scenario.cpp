@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 #include "simulation/world/SettingsEvent.h"
@@ -146,11 +147,19 @@ std::optional<std::string> checkEvent(const json& event) {
 }
 
 Scenario parseScenario(std::istream& in) {
+    return parseScenario(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+Scenario parseScenario(std::string_view all) {
     Scenario scenario;
     std::string text;
     int lineNumber = 0;
     std::chrono::milliseconds at{0};
-    while (std::getline(in, text)) {
+    // Line by line, as getline would cut them (a last line without its end counts).
+    for (std::size_t start = 0; start < all.size();) {
+        const std::size_t end = std::min(all.find('\n', start), all.size());
+        text.assign(all.substr(start, end - start));
+        start = end + 1;
         ++lineNumber;
         if (!text.empty() && text.back() == '\r') text.pop_back();
         const auto first = text.find_first_not_of(" \t");

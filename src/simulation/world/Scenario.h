@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelmo::sim {
@@ -33,6 +34,7 @@ struct Scenario {
 // one before it. Fails (error set, no events) on the first line that is not a known
 // event with fields of the right types.
 Scenario parseScenario(std::istream& in);
+Scenario parseScenario(std::string_view text);
 
 // Checks one event object; the reason it is wrong, or nullopt.
 std::optional<std::string> checkEvent(const nlohmann::json& event);

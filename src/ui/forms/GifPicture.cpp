@@ -1,9 +1,10 @@
 #include "ui/forms/GifPicture.h"
 
 #include <array>
-#include <fstream>
 #include <iterator>
 #include <string_view>
+
+#include "platform/FileBytes.h"
 
 namespace pelmo::forms {
 
@@ -228,10 +229,9 @@ std::optional<GifPicture> decodeGif(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<GifPicture> readGif(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    const auto read = platform::readFileBytes(file);
+    if (!read) return std::nullopt;
+    const std::vector<std::uint8_t> bytes(read->begin(), read->end());
     return decodeGif(bytes);
 }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <iterator>
+
+#include "platform/FileBytes.h"
 
 namespace pelmo::forms {
 
@@ -59,9 +60,7 @@ std::string profileString(std::string_view text, std::string_view section, std::
 }
 
 std::string profileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return platform::readFileBytes(file).value_or(std::string());
 }
 
 std::string readProfileString(const std::filesystem::path& file, std::string_view section,

@@ -134,6 +134,38 @@ TEST_F(ConfigStoreTest, KeysMatchWithoutRegardToCaseAndKeepOneRow) {
     EXPECT_EQ(raw.count("entryName = 'global'"), 4);
 }
 
+// The minute's save of the counters rewrites all of them; the file changes only
+// where a value did, and a write that changes nothing leaves it as it was.
+TEST_F(ConfigStoreTest, WritesOnlyWhatChanged) {
+    open();
+    ASSERT_TRUE(store.WriteConfigs("taobao", {{"totaltime", "60"}, {"todaytime", "60"}}));
+    const std::string before = readFile(dbFile());
+    EXPECT_TRUE(store.WriteConfigs("taobao", {{"totaltime", "60"}, {"todaytime", "60"}}));
+    EXPECT_EQ(readFile(dbFile()), before);
+
+    EXPECT_TRUE(store.WriteConfigs("taobao", {{"totaltime", "120"}, {"todaytime", "60"}}));
+    EXPECT_NE(readFile(dbFile()), before);
+    EXPECT_EQ(store.ReadConfig("taobao", "totaltime"), "120");
+    EXPECT_EQ(store.ReadConfig("taobao", "todaytime"), "60");
+    RawDb raw(dbFile());
+    EXPECT_EQ(raw.count(), 2);
+}
+
+// Rows that another writer left doubled, or in another letter case, become the one
+// row as written even when the value is the same.
+TEST_F(ConfigStoreTest, ASameValueStillFoldsOtherRowsOfTheKey) {
+    open();
+    RawDb raw(dbFile());
+    ASSERT_EQ(raw.exec("INSERT INTO config VALUES('global','taobao','writelog','1');"
+                       "INSERT INTO config VALUES('global','taobao','writelog','1');"
+                       "INSERT INTO config VALUES('global','TAOBAO','phonenumber','139')"),
+              SQLITE_OK);
+    EXPECT_TRUE(store.WriteConfigs("taobao", {{"writelog", "1"}, {"phonenumber", "139"}}));
+    EXPECT_EQ(raw.count("propertyName = 'writelog'"), 1);
+    EXPECT_EQ(raw.count("propertyType = 'taobao' AND propertyName = 'phonenumber'"), 1);
+    EXPECT_EQ(raw.count(), 2);
+}
+
 TEST_F(ConfigStoreTest, StoresAnyValueUnchanged) {
     open();
     const std::string values[] = {
@@ -184,6 +216,9 @@ TEST_F(ConfigStoreTest, FailedWriteKeepsThePreviousValue) {
     RawDb raw(dbFile());
     ASSERT_EQ(raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON config WHEN NEW.propertyValue "
                        "= 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+    ASSERT_EQ(raw.exec("CREATE TRIGGER refuseChange BEFORE UPDATE ON config WHEN "
+                       "NEW.propertyValue = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
               SQLITE_OK);
 
     EXPECT_EQ(errorOf(store.WriteConfig("taobao", "phonenumber", "boom")), "19refused");

@@ -168,6 +168,7 @@ bool desktopProgramFigures(int runs, int idleSeconds) {
     };
     // Each start in a fresh folder; the last one stays for the idle figures.
     std::vector<double> startMs;
+    std::vector<double> startMb;
     std::unique_ptr<wintest::DesktopProgram> pelmoPtr;
     for (int i = 0; i < runs; ++i) {
         pelmoPtr.reset();
@@ -177,11 +178,18 @@ bool desktopProgramFigures(int runs, int idleSeconds) {
         QueryPerformanceCounter(&started);
         if (!pelmoPtr->start()) return false;
         startMs.push_back(millisecondsSince(started));
+        PROCESS_MEMORY_COUNTERS shown{};
+        GetProcessMemoryInfo(pelmoPtr->process(), &shown, sizeof shown);
+        startMb.push_back(static_cast<double>(shown.WorkingSetSize) / 1048576.0);
     }
     wintest::DesktopProgram& pelmo = *pelmoPtr;
     LARGE_INTEGER start;
     std::sort(startMs.begin(), startMs.end());
+    std::sort(startMb.begin(), startMb.end());
     report("pelmo.exe start-up to main window shown", startMs);
+    std::printf("%-46s median %8.1f MB   min %8.1f MB   max %8.1f MB\n",
+                "pelmo.exe working set at main window shown", startMb[startMb.size() / 2],
+                startMb.front(), startMb.back());
     // Past the first watch passes and forwards, and past the first read of every page:
     // under Wine each page's first fetch loads the browser's type library for its proxy
     // in both programs (about 0.7 s a page here), and 20 of them would still be going.
