@@ -34,19 +34,26 @@ int focusedId(HWND dialog) {
     return focus && IsChild(dialog, focus) ? GetDlgCtrlID(focus) : 0;
 }
 
-// A key pressed and let go where the focus is; waits until the program took it.
+// A key pressed and let go where the focus is, as the keyboard posts it.
 void press(HWND dialog, WPARAM key) {
     HWND to = focusOf(dialog);
     if (!to) to = dialog;
     PostMessageW(to, WM_KEYDOWN, key, 1);
     PostMessageW(to, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
-    SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 2000, nullptr);
 }
 
+// Tab, and the wait until the focus moved on.
+void tab(HWND dialog) {
+    HWND before = focusOf(dialog);
+    press(dialog, VK_TAB);
+    waitUntil([&] { return focusOf(dialog) != before; }, 2s);
+}
+
+// Typed into the control with the focus; waits until it shows.
 void type(HWND dialog, std::wstring_view text) {
     HWND to = focusOf(dialog);
     for (const wchar_t c : text) PostMessageW(to, WM_CHAR, c, 1);
-    SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 2000, nullptr);
+    waitUntil([&] { return DesktopProgram::text(to).find(text) != std::wstring::npos; }, 2s);
 }
 
 HWND open(DesktopProgram& pelmo, MenuCommand command, const wchar_t* title) {
@@ -71,13 +78,15 @@ TEST(DialogKeysTest, TheSettingsAreTypedTabbedSavedWithEnterAndLeftWithEsc) {
         << "focus on " << focusedId(dialog);
     type(dialog, L"shop9");
 
-    const std::vector<int> reading = {
-        D::kMonitorOnStartBox, D::kNotifyOwnerBox,   D::kAnswerRefusedBox,
-        D::kStartAtLogonBox,   D::kSmsChannelOption, D::kFetionChannelOption,
-        D::kIconLeftOption,    D::kIconRightOption,  D::kPhoneNumberBox};
+    // The start at logon is offered only where the system can do it.
+    std::vector<int> reading = {D::kMonitorOnStartBox, D::kNotifyOwnerBox, D::kAnswerRefusedBox};
+    if (IsWindowVisible(DesktopProgram::childById(dialog, D::kStartAtLogonBox)))
+        reading.push_back(D::kStartAtLogonBox);
+    reading.insert(reading.end(), {D::kSmsChannelOption, D::kFetionChannelOption,
+                                   D::kIconLeftOption, D::kIconRightOption, D::kPhoneNumberBox});
     std::vector<int> visited;
     for (std::size_t i = 0; i < reading.size(); ++i) {
-        press(dialog, VK_TAB);
+        tab(dialog);
         visited.push_back(focusedId(dialog));
     }
     EXPECT_EQ(visited, reading);
@@ -90,7 +99,7 @@ TEST(DialogKeysTest, TheSettingsAreTypedTabbedSavedWithEnterAndLeftWithEsc) {
 
     // Back to the account box (Shift is not pressed for the program: Tab wraps).
     ASSERT_TRUE(waitUntil([&] { return focusedId(dialog) != 0; }, 2s));
-    for (int i = 0; i < 20 && focusedId(dialog) != D::kShopAccountBox; ++i) press(dialog, VK_TAB);
+    for (int i = 0; i < 20 && focusedId(dialog) != D::kShopAccountBox; ++i) tab(dialog);
     ASSERT_EQ(focusedId(dialog), D::kShopAccountBox) << "Tab wraps round to the first field";
     type(dialog, L"other");
     press(dialog, VK_ESCAPE);
@@ -109,7 +118,7 @@ TEST(DialogKeysTest, SpaceAndEnterPressTheButtonThatHasTheFocus) {
         HWND dialog = open(pelmo, MenuCommand::Settings, L"参数设置");
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(waitUntil([&] { return focusedId(dialog) != 0; }, 5s));
-        for (int i = 0; i < 20 && focusedId(dialog) != D::kExitButton; ++i) press(dialog, VK_TAB);
+        for (int i = 0; i < 20 && focusedId(dialog) != D::kExitButton; ++i) tab(dialog);
         ASSERT_EQ(focusedId(dialog), D::kExitButton);
         press(dialog, key);
         EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(dialog); }, 5s)) << key;
@@ -164,7 +173,7 @@ TEST(DialogKeysTest, TheFilterLengthIsSavedWithEnter) {
     HWND dialog = open(pelmo, MenuCommand::AdFilter, L"广告过滤设置");
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(waitUntil([&] { return focusedId(dialog) == D::kLongAdBox; }, 5s));
-    press(dialog, VK_TAB);
+    tab(dialog);
     ASSERT_EQ(focusedId(dialog), D::kLongAdLengthBox);
     type(dialog, L"60");  // Tab selected the old length: typing replaces it
     press(dialog, VK_RETURN);

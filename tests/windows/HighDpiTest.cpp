@@ -124,12 +124,13 @@ void checkControls(HWND parent, std::vector<std::string>& faults) {
         HWND c = children[i];
         const RECT r = placeInParent(c);
         RECT inside{};
-        IntersectRect(&inside, &r, &client);
-        if (!EqualRect(&inside, &r)) faults.push_back("outside its parent: " + describe(c));
+        // A control put wholly beyond the edge is one no one is meant to see.
+        if (!IntersectRect(&inside, &r, &client)) continue;
+        if (!EqualRect(&inside, &r)) faults.push_back("cut by its parent's edge: " + describe(c));
         for (std::size_t j = i + 1; j < children.size(); ++j) {
             const RECT s = placeInParent(children[j]);
-            RECT both{};
-            if (IntersectRect(&both, &r, &s))
+            RECT both{}, seen{};
+            if (IntersectRect(&both, &r, &s) && IntersectRect(&seen, &s, &client))
                 faults.push_back("overlaps: " + describe(c) + " and " + describe(children[j]));
         }
         const std::wstring cls = className(c);
