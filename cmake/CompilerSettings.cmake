@@ -5,6 +5,16 @@ target_compile_options(pelmo_compile_options INTERFACE
   $<$<AND:$<BOOL:${PELMO_WERROR}>,$<CXX_COMPILER_ID:GNU,Clang>>:-Werror>)
 target_compile_features(pelmo_compile_options INTERFACE cxx_std_20)
 
+# The 32-bit Windows programs: up to 4 GB on a 64-bit Windows instead of 2, and the
+# casts that lose half a pointer or call a function through another calling
+# convention are errors, since nothing of this build runs here to show them.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_compile_options(pelmo_compile_options INTERFACE
+    -Werror=int-to-pointer-cast -Werror=cast-function-type
+    $<$<COMPILE_LANGUAGE:C>:-Werror=pointer-to-int-cast>)
+  target_link_options(pelmo_compile_options INTERFACE -Wl,--large-address-aware)
+endif()
+
 # Gives a layer's target its include root: a folder in the build tree with a link to
 # each of the layer's headers under its source path ("relay/Forwarding.h"). The
 # layer and whoever links it see these headers; no one else does, so an include

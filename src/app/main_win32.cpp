@@ -18,6 +18,7 @@
 #include "shell/Application.h"
 #include "simulation/playground/SimulateOptions.h"
 #include "simulation/win32/SimulatedRun.h"
+#include "ui/win32/DialogWindow.h"
 #include "ui/win32/MainWindow.h"
 #include "ui/win32/SingleInstance.h"
 
@@ -58,9 +59,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     pelmo::shell::Application app(host, desktop, mainWindow);
     mainWindow.attach(&app);
     mainWindow.start();
+    // Nothing can be watched before the account is set: the first start offers it.
+    if (app.settings().taobaoid.empty()) mainWindow.openSettings();
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (pelmo::win32ui::DialogWindow::takeKeys(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -24,9 +24,11 @@ namespace keys = store::keys;
 using store::SettingKey;
 
 constexpr std::string_view kCaptionOn = "停止Pelmo监视";
-constexpr std::string_view kCaptionOff = "启用Pelmo监视";
+constexpr std::string_view kCaptionOff = "启动Pelmo监视";
 constexpr std::string_view kBigTextOn = "Pelmo已启动监视";
 constexpr std::string_view kBigTextOff = "Pelmo已停止监视";
+constexpr std::string_view kNoAccount =
+    "未设置淘宝账号，Pelmo监视未启动：请在参数设置中填写淘宝账号。";
 
 bool sameKey(const SettingKey& a, const SettingKey& b) {
     return a.propertyType == b.propertyType && platform::text::equalsNoCase(a.written, b.written);
@@ -201,6 +203,12 @@ void Application::startMonitoringPass() {
 void Application::toggleMonitoring() { setMonitoring(!monitoring_, "......"); }
 
 void Application::setMonitoring(bool on, std::string_view ellipsis) {
+    // Without the account there is no chat client to look for. A store that could
+    // not be read says nothing of the account: the watching goes on as it can.
+    if (on && settings_.taobaoid.empty() && !settingsUnread_) {
+        showStatus(kNoAccount);
+        return;
+    }
     monitoring_ = on;
     if (on) startMonitoringPass();
     const std::string_view caption = on ? kCaptionOn : kCaptionOff;
@@ -252,8 +260,21 @@ void Application::loadSettings() {
             applySettingDefault(settings_, key);
         }
     }
+    settingsUnread_ = unreadable;
     if (settings_.taobaoid.empty()) showStatus("请设置淘宝账号！");
-    if (phoneMissing.value_or(settings_.phonenumber.empty())) showStatus("请设置绑定手机号码！");
+    // Asked only for what the chosen channel needs: Fetion sends to no phone number.
+    switch (settings_.channel()) {
+        case store::Channel::Sms:
+            if (phoneMissing.value_or(settings_.phonenumber.empty()))
+                showStatus("请设置绑定手机号码！");
+            break;
+        case store::Channel::Fetion:
+            if (settings_.fetionlocal.empty() || settings_.fetionremote.empty())
+                showStatus("请设置飞信本地账号和飞信移动账号！");
+            break;
+        case store::Channel::Qq:
+            break;
+    }
     showSettings();
 
     // Later reloads (after the settings dialog saves) would otherwise roll back

@@ -171,6 +171,8 @@ class Application {
     // the counts made in memory since. Until they could be read, no save writes
     // them.
     bool countersLoaded_ = false;
+    // The last load of the settings could not read the store.
+    bool settingsUnread_ = false;
     // The start-up switch as last read or saved, for a dialog opened while the
     // store cannot be read.
     std::optional<bool> monitorOnStart_;

@@ -49,7 +49,7 @@ class RecordingView : public MainView {
     // The channel whose status shows (none once a test cleared it).
     std::optional<store::Channel> channelFrame = store::Channel::Sms;
     bool trayMonitoringChecked = false;
-    std::string trayMonitoringCaption = "启用Pelmo监视";
+    std::string trayMonitoringCaption = "启动Pelmo监视";
     bool writeLogChecked = false;
     // The text of the status box, as the user sees it.
     std::string statusBox;

@@ -48,7 +48,7 @@ TEST_F(RunnerTest, WindowsOpeningAndClosingAreAnnouncedInOrder) {
     EXPECT_THAT(status,
                 ElementsAre("Pelmo已启动监视...",
                             "未检测到以\"shop1\"登录的阿里旺旺2009，请启动阿里旺旺并登录。",
-                            "检测到以\"shop1\"登陆的阿里旺旺2009.", "检测到与\"buyer1\"聊天窗口.",
+                            "检测到以\"shop1\"登录的阿里旺旺2009.", "检测到与\"buyer1\"聊天窗口.",
                             "检测到与\"buyer2\"聊天窗口.", "未绑定手机，发送短信功能不可用。",
                             "检测到与\"tb-buyer3\"聊天窗口.", "与\"buyer1\"聊天窗口已关闭。",
                             "无法转发客户消息：您的账号未绑定手机。", "检测到飞信主窗口....",

@@ -81,7 +81,7 @@ TEST(DesktopProgramTest, StartStopButtonSwitchesMonitoringAndTrayClicksHideAndSh
     EXPECT_EQ(DesktopProgram::text(button), L"停止Pelmo监视");
     EXPECT_TRUE(contains(pelmo.statusText(), L"Pelmo已启动监视"));
     SendMessageW(button, BM_CLICK, 0, 0);
-    EXPECT_EQ(DesktopProgram::text(button), L"启用Pelmo监视");
+    EXPECT_EQ(DesktopProgram::text(button), L"启动Pelmo监视");
     EXPECT_TRUE(contains(pelmo.statusText(), L"Pelmo已停止监视"));
 
     // The tray icon's clicks as the shell reports them: left click hides, then shows.

@@ -243,7 +243,7 @@ TEST(MainWindowTest, TheCloseBoxHidesTheWindowAndMonitoringGoesOn) {
     EXPECT_TRUE(IsWindowVisible(pelmo.main()));
     // The tray menu's monitoring entry switches as the button does.
     PostMessageW(pelmo.main(), WM_COMMAND, kTrayMonitoring, 0);
-    EXPECT_TRUE(waitUntil([&] { return DesktopProgram::text(button) == L"启用Pelmo监视"; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return DesktopProgram::text(button) == L"启动Pelmo监视"; }, 5s));
 
     // "参数设置" opens the settings dialog; its close box closes it.
     SendMessageW(DesktopProgram::child(pelmo.main(), L"ctrl_SkinableButton", L"参数设置"), BM_CLICK,

@@ -16,6 +16,7 @@
 #include "simulation/win32/PlayableWindow.h"
 #include "simulation/world/SimWorld.h"
 #include "store/ConfigStore.h"
+#include "ui/win32/DialogWindow.h"
 #include "ui/win32/MainWindow.h"
 #include "ui/win32/SingleInstance.h"
 
@@ -121,6 +122,7 @@ int runSimulated(platform::Host& machine, const SimulateOptions& options) {
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (win32ui::DialogWindow::takeKeys(msg)) continue;
         // Tab and Enter work in the playable window as in a dialog.
         if (IsDialogMessageW(playableWindow.hwnd(), &msg)) continue;
         TranslateMessage(&msg);

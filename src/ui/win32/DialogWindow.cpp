@@ -18,8 +18,30 @@ DialogWindow::DialogWindow(HWND owner, std::string_view title, int widthTwips, i
         close();
         return 0;
     });
-    createSkinned(kClass, win32::wideFromUtf8(title), WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST,
-                  widthTwips, heightTwips, owner, title, font_);
+    // Enter asks which button is the default: the one with the focus, else ours.
+    on(DM_GETDEFID, [this](WPARAM, LPARAM) {
+        int id = defaultButton_;
+        HWND focus = GetFocus();
+        for (auto& [bid, b] : buttons_) {
+            if (b->hwnd() == focus) id = bid;
+        }
+        return id ? static_cast<LRESULT>(MAKELONG(id, DC_HASDEFID)) : LRESULT{0};
+    });
+    // The focus comes back where it was when the dialog is active again.
+    on(WM_ACTIVATE, [this](WPARAM w, LPARAM) {
+        if (LOWORD(w) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hwnd(), focus)) focus_ = focus;
+        } else if (!HIWORD(w)) {
+            HWND to = focus_ && IsWindow(focus_) && IsWindowVisible(focus_) ? focus_ : firstStop();
+            SetFocus(to);
+        }
+        return LRESULT{0};
+    });
+    onCommand(IDCANCEL, [this](int) { close(); });
+    createSkinned(kClass, win32::wideFromUtf8(title), WS_POPUP | WS_CLIPCHILDREN,
+                  WS_EX_TOPMOST | WS_EX_CONTROLPARENT, widthTwips, heightTwips, owner, title,
+                  font_);
     frame().onClose([this] { close(); });
 }
 
@@ -30,6 +52,7 @@ void DialogWindow::paintOver(HDC dc) {
 }
 
 void DialogWindow::build(std::span<const ControlSpec> specs) {
+    bool afterOption = false;
     for (const ControlSpec& c : specs) {
         HWND parent = hwnd();
         for (auto& [id, f] : frames_) {
@@ -51,6 +74,9 @@ void DialogWindow::build(std::span<const ControlSpec> specs) {
                 made = button.hwnd();
                 SetWindowLongPtrW(made, GWLP_ID, c.id);
                 buttons_.emplace_back(c.id, &button);
+                if (!defaultButton_) defaultButton_ = c.id;
+                // Enter comes as the button's command to the dialog.
+                onCommand(c.id, [made](int) { SendMessageW(made, BM_CLICK, 0, 0); });
                 break;
             }
             case ControlKind::Label:
@@ -84,9 +110,28 @@ void DialogWindow::build(std::span<const ControlSpec> specs) {
                 break;
             }
         }
+        // Option buttons in a row are one group (the arrow keys move in it); every
+        // other control closes the group before it.
+        const bool option = c.kind == ControlKind::OptionButton;
+        if (!option || !afterOption)
+            SetWindowLongPtrW(made, GWL_STYLE, GetWindowLongPtrW(made, GWL_STYLE) | WS_GROUP);
+        afterOption = option;
         SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         controls_.emplace_back(c.id, made);
     }
+}
+
+HWND DialogWindow::firstStop() const {
+    HWND first = GetNextDlgTabItem(hwnd(), nullptr, FALSE);
+    return first ? first : hwnd();
+}
+
+bool DialogWindow::takeKeys(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    HWND active = GetActiveWindow();
+    wchar_t cls[32] = {};
+    if (!active || !GetClassNameW(active, cls, 32) || lstrcmpW(cls, kClass) != 0) return false;
+    return IsDialogMessageW(active, &msg) != FALSE;
 }
 
 void DialogWindow::skin(const std::filesystem::path& folder) {
@@ -141,6 +186,10 @@ void DialogWindow::close() {
 void DialogWindow::showCentred() {
     centre(SWP_SHOWWINDOW);
     SetForegroundWindow(hwnd());
+    if (!focus_) {
+        focus_ = firstStop();
+        SetFocus(focus_);
+    }
 }
 
 std::string DialogWindow::text(int id) const {

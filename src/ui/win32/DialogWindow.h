@@ -3,7 +3,10 @@
 // The program's dialogs: skinned windows like the main window, their controls
 // described as data (kind, caption, place in twips) and built by one function.
 // Closing the caption bar's box or "退出"/"关闭" closes them; their owner destroys
-// them afterwards.
+// them afterwards. The keys work as in any Windows dialog: Tab and Shift+Tab go
+// through the controls in the order they are built, Enter presses the default button
+// (or the button that has the focus), Esc closes, and the focus starts on the first
+// control that takes it.
 
 #include <windows.h>
 
@@ -44,6 +47,11 @@ class DialogWindow : public SkinnedWindow {
     void onButton(int id, std::function<void()> handler);
     // The button closes the dialog.
     void closeOn(int buttonId);
+    // The button Enter presses (the first button built unless set).
+    void setDefaultButton(int id) { defaultButton_ = id; }
+    // Gives a key message meant for the active dialog of this thread to the dialog
+    // keys; true when they took it (the message loop then dispatches nothing).
+    static bool takeKeys(MSG& msg);
     // Runs when the dialog closes; the last thing it does.
     void onClosed(std::function<void()> handler) { closed_ = std::move(handler); }
     // Keeps a window of ours that lies in the dialog for as long as the dialog.
@@ -64,7 +72,11 @@ class DialogWindow : public SkinnedWindow {
     void paintOver(HDC dc) override;
 
   private:
+    // The first control the focus can go to, or the dialog itself.
+    HWND firstStop() const;
     HFONT font_;
+    int defaultButton_ = 0;
+    HWND focus_ = nullptr;  // where the focus was when the dialog lost it
     std::vector<std::pair<int, HWND>> controls_;
     std::vector<std::pair<int, SkinButton*>> buttons_;
     std::vector<std::pair<int, std::unique_ptr<StatusFrame>>> frames_;

@@ -37,8 +37,11 @@ constexpr ControlSpec kSettings[] = {
     {K::OptionButton, D::kIconRightOption, "右侧", 3000, 720, 720, 330, D::kSmsChannelFrame},
     {K::Label, 0, "手机账号", 240, 1290, 1100, 300, D::kSmsChannelFrame},
     {K::Edit, D::kPhoneNumberBox, "", 1380, 1260, 3000, 330, D::kSmsChannelFrame},
-    {K::Label, 0, "基于淘宝短信平台，转发信息是通过与淘宝账户绑定的手机号，会产生费用。", 240, 1800,
-     5580, 900, D::kSmsChannelFrame},
+    // What each switch costs on this channel: every answer to the phone is a message.
+    {K::Label, 0,
+     "基于淘宝短信平台，转发信息是通过与淘宝账户绑定的手机号，会产生费用。每条转发的消息、"
+     "“回复未送出时告知手机”的每条告知和“通知手机通道故障”的每次通知各是一条短信。",
+     240, 1680, 5580, 1080, D::kSmsChannelFrame},
     {K::Label, 0, "飞信本地账号", 240, 450, 1500, 300, D::kFetionChannelFrame},
     {K::Edit, D::kFetionLocalBox, "", 1800, 420, 3000, 330, D::kFetionChannelFrame},
     {K::Label, 0, "飞信移动账号", 240, 930, 1500, 300, D::kFetionChannelFrame},

@@ -141,7 +141,8 @@ void MainWindow::buildControls() {
     // The status box keeps many lines; the default limit is 32K characters.
     SendMessageW(statusBox_, EM_SETLIMITTEXT, 0, 0);
 
-    homePageFooter_ = makeLabel(hwnd(), kFixedLabel, "", twips(540, 6525, 3300, 300));
+    // The home page address is long: room up to the mail address at any scale.
+    homePageFooter_ = makeLabel(hwnd(), kFixedLabel, "", twips(540, 6525, 3900, 300));
     contactMailFooter_ = makeLabel(hwnd(), kFixedLabel, "", twips(4500, 6525, 3300, 300));
 }
 

@@ -25,7 +25,7 @@ PopupMenus::PopupMenus(UINT commandBase, HFONT font) : base_(commandBase), font_
         }
     }
     tray_ = CreatePopupMenu();
-    add(tray_, kTrayMonitoring, L"启用Pelmo监视");
+    add(tray_, kTrayMonitoring, L"启动Pelmo监视");
     add(tray_, kTrayExit, L"退出");
     setColours(back_, fore_);
 }

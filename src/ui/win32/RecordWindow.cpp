@@ -60,6 +60,7 @@ RecordWindow::RecordWindow(HWND owner, HFONT font, const platform::Host& host)
     addColumns(control(kRecordList), dpi());
     onButton(kRefreshButton, [this] { refresh(); });
     closeOn(kCloseButton);
+    setDefaultButton(kCloseButton);
     on(kReadMessage, [this](WPARAM, LPARAM) {
         readEnded();
         return 0;

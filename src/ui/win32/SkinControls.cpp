@@ -106,6 +106,34 @@ SkinButton::SkinButton(HWND parent, std::string_view caption, const RECT& p, HFO
         InvalidateRect(hwnd(), nullptr, FALSE);
         return 0;
     });
+    // A push button to the dialog keys: Tab stops here, Enter and Space press it
+    // (Enter through the dialog, which asks its default button).
+    on(WM_GETDLGCODE,
+       [](WPARAM, LPARAM) { return static_cast<LRESULT>(DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON); });
+    const auto redraw = [this](WPARAM, LPARAM) {
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        return LRESULT{0};
+    };
+    on(WM_SETFOCUS, redraw);
+    on(WM_KILLFOCUS, [this](WPARAM, LPARAM) {
+        pressed_ = false;
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        return LRESULT{0};
+    });
+    on(WM_KEYDOWN, [this](WPARAM key, LPARAM) {
+        if (key == VK_SPACE && !pressed_) {
+            pressed_ = true;
+            InvalidateRect(hwnd(), nullptr, FALSE);
+        }
+        return LRESULT{0};
+    });
+    on(WM_KEYUP, [this](WPARAM key, LPARAM) {
+        if (key != VK_SPACE || !pressed_) return LRESULT{0};
+        pressed_ = false;
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        if (IsWindowEnabled(hwnd()) && click_) click_();
+        return LRESULT{0};
+    });
     on(WM_SETTEXT, [this](WPARAM w, LPARAM l) {
         const LRESULT r = DefWindowProcW(hwnd(), WM_SETTEXT, w, l);
         InvalidateRect(hwnd(), nullptr, FALSE);
@@ -158,6 +186,15 @@ void SkinButton::paint(HDC dc) {
     const COLORREF fore = look == kDisabled ? RGB(128, 128, 128) : fore_[look];
     drawText(dc, windowText(hwnd()), text, fore, font_.get(),
              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (GetFocus() == hwnd()) {
+        RECT focus = r;
+        InflateRect(&focus, -kButtonCorner, -kButtonCorner);
+        if (focus.right > focus.left && focus.bottom > focus.top) {
+            SetTextColor(dc, RGB(0, 0, 0));
+            SetBkColor(dc, RGB(255, 255, 255));
+            DrawFocusRect(dc, &focus);
+        }
+    }
 }
 
 // --- ctrl_PullDownMenu ---------------------------------------------------------------
@@ -302,8 +339,9 @@ StatusFrame::StatusFrame(HWND parent, std::string_view caption, const RECT& p, H
     });
     on(WM_ERASEBKGND, [](WPARAM, LPARAM) { return 1; });
     on(WM_NCHITTEST, [](WPARAM, LPARAM) { return static_cast<LRESULT>(HTTRANSPARENT); });
-    create(kClass, win32::wideFromUtf8(caption), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, p.left,
-           p.top, p.right - p.left, p.bottom - p.top, parent);
+    // Tab goes through the controls inside it as through the dialog's own.
+    create(kClass, win32::wideFromUtf8(caption), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+           WS_EX_CONTROLPARENT, p.left, p.top, p.right - p.left, p.bottom - p.top, parent);
 }
 
 void StatusFrame::setColours(COLORREF back, COLORREF fore) {

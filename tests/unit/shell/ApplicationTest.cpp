@@ -56,6 +56,54 @@ TEST_F(ApplicationTest, EmptyStoreGivesDefaultsAndAsksForTheAccountAndPhone) {
     EXPECT_EQ(view.caption(Button::Monitoring), "启动Pelmo监视");
 }
 
+// The start asks only for what the chosen channel needs.
+TEST_F(ApplicationTest, TheStartAsksOnlyForWhatTheChosenChannelNeeds) {
+    const struct {
+        std::vector<std::pair<const char*, const char*>> stored;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {.stored = {{"taobaoid", "shop1"}, {"smsplatform", "0"}},
+         .asked = {"请设置绑定手机号码！"}},
+        {.stored = {{"taobaoid", "shop1"}, {"smsplatform", "1"}, {"fetionlocal", "111"}},
+         .asked = {"请设置飞信本地账号和飞信移动账号！"}},
+        {.stored = {{"taobaoid", "shop1"},
+                    {"smsplatform", "1"},
+                    {"fetionlocal", "111"},
+                    {"fetionremote", "222"}},
+         .asked = {}},
+        {.stored = {{"smsplatform", "1"}, {"fetionlocal", "111"}, {"fetionremote", "222"}},
+         .asked = {"请设置淘宝账号！"}},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        for (const auto& [key, value] : c.stored) rig.put(key, value);
+        rig.app.startUp();
+        EXPECT_EQ(rig.messages(), c.asked) << c.stored.size();
+    }
+}
+
+// Without an account neither the button nor the stored switch starts watching;
+// the owner is told what is missing.
+TEST_F(ApplicationTest, WatchingDoesNotStartWithoutAnAccount) {
+    put("phonenumber", "13800000000");
+    put("enabledogonstart", "1");
+    app.startUp();
+    const std::string refused = "未设置淘宝账号，Pelmo监视未启动：请在参数设置中填写淘宝账号。";
+    EXPECT_EQ(messages(), (std::vector<std::string>{"请设置淘宝账号！", refused}));
+    EXPECT_EQ(app.monitoring(), 0);
+    clearMessages();
+    app.toggleMonitoring();
+    EXPECT_EQ(app.monitoring(), 0);
+    EXPECT_EQ(app.model().scanPass, 0);
+    EXPECT_EQ(view.caption(Button::Monitoring), "启动Pelmo监视");
+    EXPECT_EQ(messages(), std::vector<std::string>{refused});
+
+    put("taobaoid", "shop1");
+    app.loadSettings();
+    app.toggleMonitoring();
+    EXPECT_EQ(app.monitoring(), 1);
+}
+
 TEST_F(ApplicationTest, LoadsEverySettingWrittenInTheWritersLetterCase) {
     put("taobaoid", "shop1");
     put("smsplatform", "1");
@@ -151,7 +199,8 @@ TEST_F(ApplicationTest, MissingSettingsKeepWhatIsInMemory) {
     EXPECT_EQ(view.channelFrame, store::Channel::Qq);
     EXPECT_TRUE(view.writeLogChecked);
     EXPECT_EQ(app.settings().SMSPosx, 125) << "a missing SMSPosx takes its default";
-    EXPECT_EQ(messages(), (std::vector<std::string>{"请设置淘宝账号！", "请设置绑定手机号码！"}));
+    // The QQ channel sends to no phone number.
+    EXPECT_EQ(messages(), std::vector<std::string>{"请设置淘宝账号！"});
 }
 
 // Values the program cannot work with count as missing, and the owner is told
@@ -233,7 +282,7 @@ TEST_F(ApplicationTest, StartUpSwitchFollowsTheStoredValue) {
         {"abc", 0, 0, "", "启动Pelmo监视", false,
          "设置\"启动即启用Pelmo监视\"的存储值\"abc\"无效，已按未设置处理。"},
         {"1", 1, 1, "Pelmo已启动监视", "停止Pelmo监视", true, "Pelmo已启动监视..."},
-        {"0", 0, 0, "Pelmo已停止监视", "启用Pelmo监视", false, "Pelmo已停止监视..."},
+        {"0", 0, 0, "Pelmo已停止监视", "启动Pelmo监视", false, "Pelmo已停止监视..."},
         // Neither on nor off: as if missing, and said.
         {"2", 0, 0, "", "启动Pelmo监视", false,
          "设置\"启动即启用Pelmo监视\"的存储值\"2\"无效，已按未设置处理。"},
@@ -250,7 +299,7 @@ TEST_F(ApplicationTest, StartUpSwitchFollowsTheStoredValue) {
         EXPECT_EQ(rig.view.monitoringState, c.monitoringState) << what;
         EXPECT_EQ(rig.view.caption(Button::Monitoring), c.caption) << what;
         EXPECT_EQ(rig.view.trayMonitoringChecked, c.checked) << what;
-        EXPECT_EQ(rig.view.trayMonitoringCaption, c.checked ? "停止Pelmo监视" : "启用Pelmo监视")
+        EXPECT_EQ(rig.view.trayMonitoringCaption, c.checked ? "停止Pelmo监视" : "启动Pelmo监视")
             << what;
         if (c.message) {
             std::vector<std::string> said{*c.message};
@@ -273,8 +322,8 @@ TEST_F(ApplicationTest, SavingTheSettingsWithTheSwitchClearedStopsARunningMonito
     app.applyStartSwitch();
     EXPECT_EQ(app.monitoring(), 0);
     EXPECT_FALSE(view.trayMonitoringChecked);
-    EXPECT_EQ(view.trayMonitoringCaption, "启用Pelmo监视");
-    EXPECT_EQ(view.caption(Button::Monitoring), "启用Pelmo监视");
+    EXPECT_EQ(view.trayMonitoringCaption, "启动Pelmo监视");
+    EXPECT_EQ(view.caption(Button::Monitoring), "启动Pelmo监视");
     EXPECT_EQ(view.monitoringState, "Pelmo已停止监视");
     EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视..."});
 }
@@ -294,7 +343,7 @@ TEST_F(ApplicationTest, AMissingChatClientIsNamedOnceAndItsArrivalToo) {
 
     const auto client = desktop.open("AliIM.exe", "shop1-阿里旺旺2009");
     app.onWatchTimer();
-    EXPECT_EQ(messages(), std::vector<std::string>{"检测到以\"shop1\"登陆的阿里旺旺2009."});
+    EXPECT_EQ(messages(), std::vector<std::string>{"检测到以\"shop1\"登录的阿里旺旺2009."});
     EXPECT_EQ(view.clientState, "已登录");
     clearMessages();
     desktop.close(client);
@@ -333,8 +382,8 @@ TEST_F(ApplicationTest, TheStartStopButtonTwiceSwitchesOnWithAPassThenOff) {
     EXPECT_EQ(messages(), std::vector<std::string>{"Pelmo已停止监视......"});
     EXPECT_EQ(app.monitoring(), 0);
     EXPECT_EQ(app.model().scanPass, 1);
-    EXPECT_EQ(view.caption(Button::Monitoring), "启用Pelmo监视");
-    EXPECT_EQ(view.trayMonitoringCaption, "启用Pelmo监视");
+    EXPECT_EQ(view.caption(Button::Monitoring), "启动Pelmo监视");
+    EXPECT_EQ(view.trayMonitoringCaption, "启动Pelmo监视");
     EXPECT_FALSE(view.trayMonitoringChecked);
     EXPECT_EQ(view.monitoringState, "Pelmo已停止监视");
 }

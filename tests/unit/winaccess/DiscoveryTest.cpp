@@ -39,7 +39,7 @@ TEST_F(DiscoveryTest, ClientWindowsAreAnnouncedOnceAndRefreshedEveryPass) {
 
     watchPass();
     EXPECT_THAT(takeStatus(),
-                ElementsAre("检测到以\"shop1\"登陆的阿里旺旺2009.", "检测到与\"buyer1\"聊天窗口."));
+                ElementsAre("检测到以\"shop1\"登录的阿里旺旺2009.", "检测到与\"buyer1\"聊天窗口."));
     EXPECT_EQ(clientState, "已登录");
     EXPECT_EQ(model.mainWindow, client.mainWindow());
     ASSERT_NE(model.toolbarWindow, kNoWindow);
@@ -264,7 +264,7 @@ TEST_F(DiscoveryTest, RestartedClientIsAnnouncedAgainWithItsOwnToolbar) {
 
     client.login({});
     watchPass();
-    EXPECT_THAT(takeStatus(), ElementsAre("检测到以\"shop1\"登陆的阿里旺旺2009."));
+    EXPECT_THAT(takeStatus(), ElementsAre("检测到以\"shop1\"登录的阿里旺旺2009."));
     EXPECT_EQ(model.mainWindow, client.mainWindow());
     EXPECT_NE(model.toolbarWindow, firstToolbar);
     EXPECT_TRUE(desktop.isWindow(model.toolbarWindow));
@@ -477,7 +477,7 @@ TEST_F(DiscoveryTest, EmptyAccountStillRecognisesTheClientsWindows) {
     EXPECT_EQ(model.mainWindow, main);
     EXPECT_THAT(names(model), ElementsAre("tb-buyer"));
     EXPECT_THAT(status,
-                ElementsAre("检测到以\"\"登陆的阿里旺旺2009.", "检测到与\"tb-buyer\"聊天窗口."));
+                ElementsAre("检测到以\"\"登录的阿里旺旺2009.", "检测到与\"tb-buyer\"聊天窗口."));
 }
 
 TEST_F(DiscoveryTest, WholePassTakesOneProcessSnapshot) {
