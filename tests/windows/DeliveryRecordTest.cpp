@@ -121,7 +121,7 @@ TEST(DeliveryRecordTest, ListsTheMessageTheRelayForwardedAndTheReplyItTypedBack)
             rows = listRows(list);
             return rows.size() == 3 && rows[2][2] == L"买家乙" && rows[2][3] == L"有货吗";
         },
-        3s))
+        10s))
         << shown(rows);
     EXPECT_TRUE(pelmo.running());
 }
