@@ -89,6 +89,11 @@ Resumed Resume(RelayContext& ctx, const store::JournalContents& c, bool existed)
         r.pendingIds.push_back(m.id);
         state.openMessages[m.id] = m;
         ++resumed.queued;
+        const TimePoint taken = TimeOfJournal(m.takenAt);
+        if (taken != TimePoint{} && state.runStartedAt - taken > kLateQueue) {
+            if (resumed.late == 0 || taken < resumed.oldestLate) resumed.oldestLate = taken;
+            ++resumed.late;
+        }
         auto send = sends.find(m.sendId);
         if (m.state != store::MessageState::Sending || send == sends.end()) continue;
         if (!r.unsureSend) {

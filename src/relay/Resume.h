@@ -17,7 +17,14 @@ struct Resumed {
     int queued = 0;         // customer messages waiting to be forwarded
     int unsureSends = 0;    // forwards whose outcome was not recorded
     int unsureReplies = 0;  // replies that may or may not have been typed
+    // Queued messages taken up longer than kLateQueue before this start, and when the
+    // oldest of them was.
+    int late = 0;
+    TimePoint oldestLate{};
 };
+
+// A queued message older than this goes out late enough that the owner is told so.
+inline constexpr std::chrono::hours kLateQueue{24};
 
 // Takes up the journal's contents at start, before the first watch pass: the
 // customers' anchors and numbers for the day, the queued texts (closed chats'

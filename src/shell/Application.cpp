@@ -15,6 +15,7 @@
 #include "relay/Resume.h"
 #include "shell/SettingValue.h"
 #include "store/SettingKeys.h"
+#include "store/SqliteFile.h"
 #include "winaccess/Discovery.h"
 
 namespace pelmo::shell {
@@ -144,6 +145,13 @@ void Application::openJournal() {
                    "条客户消息待转发，" +
                    std::to_string(resumed.unsureSends + resumed.unsureReplies) +
                    "条转发或回复待核对。");
+    }
+    if (resumed.late > 0) {
+        // Forwarded all the same: a late text is still the customer's, but the owner
+        // should not take it for a new one.
+        showStatus(std::to_string(resumed.late) + "条客户消息已等待转发超过一天（最早的收于" +
+                   store::DateText(host_.localDate(resumed.oldestLate)) +
+                   "），现在转发，请留意它们并非新消息。");
     }
 }
 

@@ -200,6 +200,28 @@ TEST_F(RestartTest, AFetionReplyThatOpenedANewWindowDuringALongStopIsTypedOnce) 
     EXPECT_THAT(sent(), ElementsAre("buyer1:sorry, late"));
 }
 
+// Held by an empty balance across two days down: the texts still go, in order, and
+// the owner is told they are not new; a short stop says nothing of the kind.
+TEST_F(RestartTest, TextsQueuedForDaysGoOutWithAWordThatTheyAreLate) {
+    for (const long downMs : {60000L, 2L * 24 * 3600 * 1000}) {
+        SCOPED_TRACE(downMs);
+        lines.clear();
+        playWith(0, R"({"at":1000,"do":"sms.balance","smsLeft":0}
+{"at":6000,"do":"chat.say","customer":"buyer1","text":"a;"}
+{"at":12000,"do":"chat.say","customer":"buyer1","text":"b;"}
+{"at":25000,"do":"pelmo.kill"}
+{"at":)" + std::to_string(25000 + downMs) +
+                        R"(,"do":"sms.balance","smsLeft":5}
+{"at":)" + std::to_string(26000 + downMs) +
+                        R"(,"do":"pelmo.launch"}
+{"at":)" + std::to_string(90000 + downMs) +
+                        R"(,"do":"end"}
+)");
+        EXPECT_THAT(forwards(), ElementsAre("(回复0#内容)buyer1:a;b;"));
+        EXPECT_EQ(statusCount("条客户消息已等待转发超过一天"), downMs > 24L * 3600 * 1000 ? 1 : 0);
+    }
+}
+
 TEST_F(RestartTest, WithNoJournalYetOldHistoryRepliesAreNotTyped) {
     // Yesterday's reply sits in the SMS history as Pelmo starts for the first time.
     play(setup(0) + R"({"at":0,"do":"chat.say","customer":"buyer1","text":"yesterday;"}

@@ -72,12 +72,14 @@ TEST_F(ScenarioInterpreterTest, WhatCannotBeDoneIsANoticeNamingItsLine) {
 TEST_F(ScenarioInterpreterTest, SettingsGoToTheStoreBeforeStartAndThroughTheProgramAfter) {
     play(R"({"do":"settings","values":{"taobaoid":"shop9"}}
 {"do":"start"}
-{"do":"settings","values":{"phonenumber":"13911112222"}}
+{"do":"settings","values":{"taobaoid":"shop9","phonenumber":"13911112222"}}
 {"do":"click","button":"Command3"}
 {"do":"client.login"}
 )");
     EXPECT_EQ(storedBeforeStart, std::vector<std::string>{R"({"taobaoid":"shop9"})"});
     ASSERT_TRUE(app);
+    // This fixture keeps what comes before the start aside; the program has the
+    // account from its own door, and watches only with one.
     EXPECT_EQ(app->settings().phonenumber, "13911112222") << "stored and loaded again";
     EXPECT_EQ(app->monitoring(), 1);
     EXPECT_EQ(commands, 2);
