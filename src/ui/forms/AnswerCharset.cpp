@@ -2,17 +2,11 @@
 
 #include <string>
 
+#include "platform/Text.h"
+
 namespace pelmo::forms {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 unsigned codePageOf(const std::string& charset) {
     if (charset.find("utf-8") != std::string::npos || charset.find("utf8") != std::string::npos)
@@ -26,7 +20,7 @@ unsigned codePageOf(const std::string& charset) {
 
 // The name after the first "charset=", in quotes or not, up to what ends it.
 std::string charsetIn(std::string_view text) {
-    const std::string l = lower(text);
+    const std::string l = platform::text::toLower(text);
     const auto at = l.find("charset=");
     if (at == std::string::npos) return {};
     std::string name = l.substr(at + 8, 20);
