@@ -226,6 +226,10 @@ struct RelayState {
     // had not come yet).
     bool fetionEntryTaken(std::string_view entry) const;
 
+    // Replies taken while the journal could not write their rows, by journal id: typed
+    // once a write goes through (typed before, a crash would type them again).
+    std::vector<std::int64_t> heldReplies;
+
     // Answers to the owner waiting for the next forwarding step, oldest first.
     std::vector<OwnerAnswer> ownerAnswers;
 

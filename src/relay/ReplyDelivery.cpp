@@ -143,7 +143,37 @@ void DeliverReply(RelayContext& ctx, const Reply& reply, ReplyChannel from,
     ctx.state.openReplies[id] = row;
     change.replies[id] = std::move(row);
     Commit(ctx, std::move(change));
+    if (ctx.state.journal && ctx.state.journalError) {
+        ctx.watch.showStatus("消息记录无法写入，回复(" + reply.numberText +
+                             ")暂不输入聊天窗口，写入恢复后输入：" + reply.text);
+        ctx.state.heldReplies.push_back(id);
+        return;
+    }
     type(ctx, *chat, id, reply.text, from);
+}
+
+void TypeHeldReplies(RelayContext& ctx) {
+    RelayState& state = ctx.state;
+    std::vector<std::int64_t> held;
+    held.swap(state.heldReplies);
+    for (const std::int64_t id : held) {
+        const auto open = state.openReplies.find(id);
+        if (open == state.openReplies.end()) continue;
+        const store::JournalReply row = open->second;
+        winaccess::ChatWindow* chat = ctx.watch.model.chatByNumber(row.number);
+        if (chat != nullptr) winaccess::CollectChatControls(ctx.watch, *chat);
+        if (chat == nullptr || chat->customer != row.customer || !stillTheChat(ctx, *chat)) {
+            const std::string number = std::to_string(row.number);
+            ctx.watch.showStatus("回复的聊天窗口(" + number + ")已关闭，回复未送出：" + row.text);
+            store::JournalChange change;
+            AnswerRefusedReply(ctx, channelOf(row.channel), number + "号会话已关闭", row.text,
+                               false, &change);
+            SetReply(ctx, id, store::ReplyState::Dropped, "聊天窗口已关闭", change);
+            Commit(ctx, std::move(change));
+            continue;
+        }
+        TypeReply(ctx, *chat, row);
+    }
 }
 
 void TypeReply(RelayContext& ctx, winaccess::ChatWindow& chat, store::JournalReply reply) {

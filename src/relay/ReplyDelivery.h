@@ -25,6 +25,11 @@ void DeliverReply(RelayContext& ctx, const Reply& reply, ReplyChannel from,
 // chat's window (the one it was meant for, still open and read since the start).
 void TypeReply(RelayContext& ctx, winaccess::ChatWindow& chat, store::JournalReply reply);
 
+// Types the replies held while the journal could not write (RelayState::heldReplies),
+// now that it can: each into its chat if that is still its customer's, else refused
+// with a status line and an answer to the phone.
+void TypeHeldReplies(RelayContext& ctx);
+
 // A text from the owner's phone that follows no reply convention: a status line and
 // an answer to the owner.
 void RefuseUnnumberedReply(RelayContext& ctx, std::string_view text, ReplyChannel from);

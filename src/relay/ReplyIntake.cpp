@@ -24,6 +24,10 @@ using platform::HtmlNodePtr;
 
 namespace {
 
+constexpr std::string_view kRepliesHeld =
+    "消息记录无法写入，手机短信回复暂不输入聊天窗口，以免Pelmo重启后重复输入；写入恢复后继续。";
+constexpr std::string_view kRepliesResumed = "消息记录已能写入，继续输入手机短信回复。";
+
 constexpr int kFetionHistoryGrace = 10 * 60;
 
 }  // namespace
@@ -128,6 +132,24 @@ SmsReading newSmsMessages(RelayContext& ctx, PageMessage newest, bool withDate, 
         c.fresh.insert(c.fresh.begin(), newestRead);
     }
     return {std::move(c.fresh), false};
+}
+
+// A reply typed while the journal cannot keep the history's place would be typed
+// again after a crash: the SMS history is left unread until a write goes through
+// (what it holds waits there). Each tick tries the write again.
+bool RepliesHeldForJournal(RelayContext& ctx) {
+    RelayState& state = ctx.state;
+    if (state.journal && state.journalError) Heartbeat(ctx);
+    if (!state.journal || !state.journalError) {
+        if (state.said.contains({std::string(kRepliesHeld), -1})) {
+            ctx.watch.showStatus(kRepliesResumed);
+            state.clearCause(kRepliesHeld);
+        }
+        TypeHeldReplies(ctx);
+        return false;
+    }
+    if (state.firstTime(kRepliesHeld)) ctx.watch.showStatus(kRepliesHeld);
+    return true;
 }
 
 // Takes one SMS history message up: the place in the history moves on with it (in the
@@ -304,6 +326,7 @@ void readSmsReplies(RelayContext& ctx, std::size_t smsIndex, const TickCount& ta
 
 void ReadAllSmsReplies(RelayContext& ctx) {
     ctx.state.dropGoneSmsWindows(ctx.watch.model);
+    if (RepliesHeldForJournal(ctx)) return;
     auto& smsWindows = ctx.watch.model.smsWindows;
     for (std::size_t j = 0; j < smsWindows.size(); ++j) {
         const winaccess::SmsWindow& s = smsWindows[j];

@@ -347,5 +347,40 @@ TEST_F(RestartTest, AJournalThatCannotBeWrittenIsToldOnceAndCatchesUpLater) {
                                         "(回复0#内容)buyer1:c;d;"));
 }
 
+// While another program holds the journal, a phone reply is not typed: its place in
+// the SMS history could not be kept, and a crash would type it again. Released, or
+// killed and started again, it is typed once.
+TEST_F(RestartTest, APhoneReplyWaitsWhileTheJournalCannotKeepItsPlace) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed);
+        lines.clear();
+        makeRunner();
+        std::istringstream in(setup(0));
+        for (std::string line; std::getline(in, line);) {
+            ASSERT_EQ(runner->perform(nlohmann::json::parse(line)), std::nullopt);
+        }
+        ASSERT_EQ(runner->perform({{"do", "start"}}), std::nullopt);
+        ASSERT_EQ(runner->perform({{"do", "chat.say"}, {"customer", "buyer1"}, {"text", "a;"}}),
+                  std::nullopt);
+        runner->runUntil(20s);
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(
+            sqlite3_open((runner->programFolder() / "db" / "relay.db").string().c_str(), &other),
+            SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(runner->perform({{"do", "phone.sms"}, {"text", "0#好的"}}), std::nullopt);
+        runner->runUntil(50s);
+        EXPECT_THAT(sent(), IsEmpty()) << "typed while its place could not be kept";
+        if (killed) runner->kill();
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        if (killed) runner->launch();
+        runner->runUntil(110s);
+        EXPECT_THAT(sent(), ElementsAre("buyer1:好的"));
+        EXPECT_EQ(statusCount("手机短信回复暂不输入聊天窗口"), 1);
+    }
+}
+
 }  // namespace
 }  // namespace pelmo::sim
