@@ -125,9 +125,12 @@ TEST_F(StatusDisplayTest, TheLogRollsIntoOneOldFileAtItsLimit) {
     fill(StatusDisplay::kLogLimit, 'b');
     status.showStatus("y", 1);
     EXPECT_EQ(logText(), "2010-5-6 14:03:22 y\r\n");
-    std::ifstream in(old, std::ios::binary);
-    const std::string kept{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(kept, std::string(StatusDisplay::kLogLimit, 'b'));
+    {
+        // Closed again before the next roll: Windows moves no file that is open.
+        std::ifstream in(old, std::ios::binary);
+        const std::string kept{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(kept, std::string(StatusDisplay::kLogLimit, 'b'));
+    }
 
     // A line longer than the limit still goes in whole, into a file of its own.
     const std::string longLine(StatusDisplay::kLogLimit + 10, 'z');
